@@ -1,0 +1,28 @@
+// Endgame bitbases through the outside probing library.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+struct Searcher;
+
+extern char egbb_path[256];
+extern int32_t egbb_cache_size;   // megabytes
+extern int32_t egbb_load_type;
+extern std::atomic<int32_t> egbb_loaded;
+
+using ProbeEgbbFn = int (*)(int player, int w_king, int b_king, int piece1, int square1, int piece2,
+                            int square2, int piece3, int square3);
+using LoadEgbbFn = void (*)(char* path, int cache_size, int load_options);
+extern ProbeEgbbFn probe_egbb;
+
+void start_bitbase_loader();   // starts the loader thread; it sets bitbases_ready at its end
+void bitbase_loader();
+int load_bitbases(const char* directory, int cache_bytes);
+bool probe_bitbases(Searcher& s, int* score);
+bool search_probe(Searcher& s, int* score);
+
+#if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)
+constexpr const char* egbb_library_name = "knotlib64.so";
+#else
+constexpr const char* egbb_library_name = "knotlib.so";
+#endif

@@ -1,0 +1,33 @@
+// Geometry tables and attack, legality and pin tests.
+#pragma once
+#include <cstdint>
+#include "board/board.h"
+
+struct AttackVector {
+    int32_t step;   // unit step from a toward t along a line, 0 if none
+    int32_t bits;   // 1 king, 2 queen, 4 rook, 8 bishop, 16 knight, 32 white pawn, 64 black pawn
+};
+
+// Indexed by (target - origin) + 128.
+extern AttackVector attack_vector_table[256];
+inline const AttackVector& attack_vector(int diff) { return attack_vector_table[diff + 128]; }
+
+constexpr int attack_bit[14] = {0, 1, 2, 4, 8, 16, 32, 1, 2, 4, 8, 16, 64, 0};
+extern uint64_t between[64][64];
+extern uint64_t knight_attacks[64];
+extern uint64_t king_attacks[64];
+
+uint64_t bishop_attacks(int s64, uint64_t occupancy);
+uint64_t rook_attacks(int s64, uint64_t occupancy);
+inline uint64_t queen_attacks(int s64, uint64_t occupancy) {
+    return bishop_attacks(s64, occupancy) | rook_attacks(s64, occupancy);
+}
+Square lowest_square(uint64_t set);   // 0x88 square of the lowest set bit
+
+void init_attack_tables();            // once at start-up, before any position
+
+int attacked(const Board& b, int side, Square s);
+int is_illegal(const Board& b, Move m);
+int pin_direction(const Board& b, Square s, int colour);
+int is_valid_move(const Board& b, Move m);
+int pawn_push_class(const Board& b, Move m);

@@ -1,0 +1,101 @@
+// The Board: 0x88 squares, piece lists, bitboards, keys, sums and move history.
+#pragma once
+#include <cstdint>
+#include "board/types.h"
+
+struct SearchNode;
+struct Searcher;
+
+struct PieceNode {
+    int32_t square;
+    PieceNode* prev;
+    PieceNode* next;
+};
+
+struct UndoRecord {
+    Move move;
+    int32_t castle;
+    int32_t epsquare;
+    int32_t fifty;
+    int32_t checks;        // after the move: 0 none, +1 moved man checks, +2 per other check
+    int32_t check_square;  // square of the man behind the last +2 check, 0 if none
+    PieceNode* captured_prev;
+    PieceNode* promoted_prev;
+    int16_t pst_sum[2][2];
+    uint64_t occupied;
+    uint64_t hash_key;
+    uint64_t pawn_hash_key;
+    uint64_t pieces_bb[2];
+    uint64_t pawns_bb[2];
+};
+
+// History is indexed from the set-up: history[0] is the first move made after the
+// last set-up, and hply counts the records in use. The game ply of the position
+// (what the FEN move number, the clock and the game record speak of) is
+// history_base + hply. So a set-up never leaves stale records below hply, and a
+// FEN with a large move number cannot push the history past its end.
+struct Board {
+    int32_t* squares;           // points at square_store + 48
+    SearchNode* current_node;   // Searcher field: node of the current ply
+    int32_t player;
+    int32_t opponent;
+    int32_t castle;             // 1 K, 2 Q, 4 k, 8 q
+    int32_t epsquare;           // 0 when none
+    int32_t fifty;
+    int32_t hply;               // records in use in history (next free index)
+    int32_t ply;                // Searcher field: search ply
+    int32_t split_ply;          // Searcher field
+    int32_t history_base;       // game ply of history[0]
+    int32_t pawn_count[2];
+    int32_t piece_material[2];
+    int32_t man_count[14];
+    int32_t men_total;
+    uint64_t occupied;
+    uint64_t pieces_bb[2];
+    uint64_t pawns_bb[2];
+    uint64_t hash_key;
+    uint64_t pawn_hash_key;
+    int16_t pst_sum[2][2];      // [colour][0 middle game, 1 endgame]
+    int32_t square_store[224];
+    PieceNode* square_node[128];
+    PieceNode* list_head[14];
+    PieceNode node_store[128];
+    UndoRecord history[max_history];
+};
+
+inline int game_ply(const Board& b) { return b.history_base + b.hply; }
+inline bool in_check(const Board& b) { return b.hply > 0 && b.history[b.hply - 1].checks != 0; }
+inline Square king_square(const Board& b, int colour) { return b.list_head[colour * 6 + 1]->square; }
+
+// Tables shared with other parts.
+extern const uint64_t hash_keys[920];
+extern uint64_t square_mask[128];
+extern int32_t pst[14][128];   // middle game at s, endgame at s + 8
+
+// The game ply beyond which moves made outside the search drop their oldest
+// records, so that the search's 64 plies always fit.
+constexpr int history_keep_limit = max_history - 2 * max_ply;
+
+// Set-up (board/setup.cpp).
+void init_board_storage(Board& b);
+bool fen_is_valid(const char* text);                // full validation, nothing changes
+bool set_fen(Searcher& s, const char* text);        // false (and nothing changed) for a bad FEN
+void new_game(Searcher& s);
+void rebuild(Searcher& s);
+void get_fen(const Board& b, char* buffer);         // buffer of at least 128 bytes
+void copy_board(Searcher& target, const Searcher& source);
+void keep_history_room(Board& b);                   // call after a move made outside the search
+extern char last_fen[128];
+extern int32_t last_book_ply;
+
+// Making and unmaking (board/makemove.cpp).
+void do_move(Board& b, Move m);
+void undo_move(Board& b);
+void push_move(Searcher& s, Move m);
+void pop_move(Searcher& s);
+void push_null(Searcher& s);
+void pop_null(Searcher& s);
+int is_draw(const Board& b);
+void list_insert(Board& b, Piece code, Square square, PieceNode* after);
+PieceNode* list_remove(Board& b, Piece code, Square square);
+void node_swap(Board& b, Square a, Square c);

@@ -1,0 +1,13 @@
+// Move texts (coordinate, long algebraic, SAN) and the console views of the board.
+#pragma once
+#include "board/board.h"
+
+void move_to_coord(Move m, char* buffer);   // buffers of at least 16 bytes
+void move_to_long(Move m, char* buffer);
+Move coord_to_move(const char* text);        // partial move or 0
+int complete_move(Searcher& s, Move* move);  // 1 and the full move, or 0
+int parse_san(Searcher& s, char* text, Move* move);
+void print_board(const Board& b);
+void print_history(const Board& b);
+void print_moves(Searcher& s);
+void mirror_board(Searcher& s);

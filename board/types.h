@@ -1,0 +1,54 @@
+// Basic chess types shared by every subsystem: squares, piece codes, packed moves.
+#pragma once
+#include <cstdint>
+
+using Square = int;     // 0x88 index: rank * 16 + file
+using Piece = int;      // 0 empty, 1..6 white K Q R B N P, 7..12 black, 13 guard
+using Move = uint32_t;  // packed, see move_* helpers; 0 = no move / null move
+
+enum PieceCode : int {
+    empty = 0,
+    white_king = 1, white_queen, white_rook, white_bishop, white_knight, white_pawn,
+    black_king = 7, black_queen, black_rook, black_bishop, black_knight, black_pawn,
+    guard = 13
+};
+enum PieceType : int { king = 1, queen = 2, rook = 3, bishop = 4, knight = 5, pawn = 6 };
+enum Colour : int { white = 0, black = 1 };
+
+constexpr char piece_letters[] = "_KQRBNPkqrbnpZ";
+constexpr int piece_type[14] = {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 13};
+constexpr int piece_value[14] = {0, 0, 9, 5, 3, 3, 1, 0, 9, 5, 3, 3, 1, 0};
+constexpr int pawn_dir[2] = {16, -16};
+
+constexpr int max_ply = 64;
+constexpr int max_moves = 256;       // move list of one node
+constexpr int max_bad_captures = 64;
+constexpr int max_history = 1024;    // UndoRecords per Board
+constexpr int mate_score = 20000;
+constexpr int win_ply = 40;
+constexpr int infinity_score = 30000;
+constexpr int unit_depth = 8;        // depths are in eighths of a ply
+
+constexpr Move ep_flag = 0x10000000u;
+constexpr Move castle_flag = 0x20000000u;
+
+constexpr int piece_colour(Piece p) { return p >= 7 ? 1 : 0; }
+constexpr bool on_board(Square s) { return (s & 0x88) == 0; }
+constexpr int sq64(Square s) { return ((s >> 1) & ~7) | (s & 7); }
+constexpr Square sq88(int s64) { return s64 + (s64 & ~7); }
+constexpr int rank_of(Square s) { return s >> 4; }
+constexpr int file_of(Square s) { return s & 7; }
+
+constexpr Move make_move(Square from, Square to, Piece moving, Piece captured = 0, Piece promotion = 0,
+                         Move flags = 0) {
+    return Move(from) | Move(to) << 8 | Move(moving) << 16 | Move(captured) << 20 | Move(promotion) << 24 | flags;
+}
+constexpr Square move_from(Move m) { return m & 0xff; }
+constexpr Square move_to(Move m) { return (m >> 8) & 0xff; }
+constexpr Piece move_piece(Move m) { return (m >> 16) & 0xf; }
+constexpr Piece move_captured(Move m) { return (m >> 20) & 0xf; }
+constexpr Piece move_promotion(Move m) { return (m >> 24) & 0xf; }
+constexpr bool move_is_ep(Move m) { return (m & ep_flag) != 0; }
+constexpr bool move_is_castle(Move m) { return (m & castle_flag) != 0; }
+constexpr bool move_is_capture(Move m) { return move_captured(m) != 0; }
+constexpr bool move_is_promotion(Move m) { return move_promotion(m) != 0; }

@@ -1,0 +1,83 @@
+// Command handlers. Each takes its argument words from CommandArgs; the interpreter's
+// dispatch table (driver/interpreter.cpp) names every command beside its handler and
+// checks that the minimum number of argument words is there before calling it.
+#pragma once
+
+enum CommandResult : int {
+    command_go_on = 0,       // carry on with the next word
+    command_stop = 1,        // parse_commands returns false
+    command_return_true = 2  // parse_commands returns true at once, dropping the rest
+};
+
+struct CommandArgs {
+    char** words;   // the whole null-terminated word list
+    int next;       // index of the next unread word
+    const char* take() { return words[next] ? words[next++] : nullptr; }
+    const char* peek() const { return words[next]; }
+    int take_int();   // C-library decimal conversion of the next word, 0 if none
+};
+
+using CommandFn = CommandResult (*)(CommandArgs&);
+
+// driver/protocol_commands.cpp
+CommandResult cmd_protover(CommandArgs&);
+CommandResult cmd_ignore(CommandArgs&);          // xboard, computer, post, nopost, random, option
+CommandResult cmd_ignore_word(CommandArgs&);     // accepted, rejected, cluster_depth, message_poll_nodes
+CommandResult cmd_name(CommandArgs&);
+CommandResult cmd_hard(CommandArgs&);
+CommandResult cmd_easy(CommandArgs&);
+CommandResult cmd_quit(CommandArgs&);
+CommandResult cmd_resign(CommandArgs&);
+CommandResult cmd_smp_depth(CommandArgs&);
+CommandResult cmd_mt(CommandArgs&);              // mt, cores
+CommandResult cmd_egbb_path(CommandArgs&);
+CommandResult cmd_egtpath(CommandArgs&);
+CommandResult cmd_egbb_cache_size(CommandArgs&);
+CommandResult cmd_egbb_load_type(CommandArgs&);
+CommandResult cmd_log(CommandArgs&);
+CommandResult cmd_help(CommandArgs&);
+
+// driver/time_commands.cpp
+CommandResult cmd_st(CommandArgs&);
+CommandResult cmd_sd(CommandArgs&);
+CommandResult cmd_level(CommandArgs&);
+CommandResult cmd_time(CommandArgs&);
+CommandResult cmd_otim(CommandArgs&);
+
+// driver/game_commands.cpp
+CommandResult cmd_move_now(CommandArgs&);        // ?
+CommandResult cmd_status(CommandArgs&);          // .
+CommandResult cmd_force(CommandArgs&);
+CommandResult cmd_exit(CommandArgs&);
+CommandResult cmd_result(CommandArgs&);
+CommandResult cmd_new(CommandArgs&);
+CommandResult cmd_setboard(CommandArgs&);
+CommandResult cmd_undo(CommandArgs&);
+CommandResult cmd_remove(CommandArgs&);
+CommandResult cmd_go(CommandArgs&);
+CommandResult cmd_analyze(CommandArgs&);
+CommandResult handle_move_word(const char* word);   // any word that is no command
+
+// driver/search_commands.cpp
+CommandResult cmd_clear_hash(CommandArgs&);
+CommandResult cmd_ht(CommandArgs&);
+CommandResult cmd_pvstyle(CommandArgs&);
+CommandResult cmd_runsearch(CommandArgs&);
+
+// driver/eval_commands.cpp
+CommandResult cmd_pht(CommandArgs&);
+CommandResult cmd_eht(CommandArgs&);
+CommandResult cmd_score(CommandArgs&);
+CommandResult cmd_runeval(CommandArgs&);
+
+// driver/board_commands.cpp
+CommandResult cmd_d(CommandArgs&);
+CommandResult cmd_mirror(CommandArgs&);
+CommandResult cmd_history(CommandArgs&);
+CommandResult cmd_moves(CommandArgs&);
+CommandResult cmd_perft(CommandArgs&);
+
+// book/book_commands.cpp
+CommandResult cmd_book(CommandArgs&);
+CommandResult cmd_build(CommandArgs&);
+CommandResult cmd_merge(CommandArgs&);

@@ -1,0 +1,13 @@
+// Driver state of the game.
+#include "driver/state.h"
+#include "search/searcher.h"
+
+Searcher main_board;
+int32_t engine_side = 1;
+int32_t game_result = 0;
+bool analysis_mode = false;
+bool ponder_enabled = false;
+Move ponder_move = 0;
+int32_t resign_value = 600;
+int32_t resign_count = 0;
+int32_t pv_style = 0;

@@ -1,0 +1,25 @@
+// Clock settings and the limits of the current search.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+constexpr int32_t no_time_limit = 16777216;
+
+struct TimeControl {
+    int32_t moves_per_control = 10;
+    int32_t increment = 0;
+    int32_t time_left = 60000;
+    int32_t opp_time_left = 60000;
+    int32_t fixed_time = no_time_limit;
+    int32_t fixed_depth = 64;
+    std::atomic<int32_t> search_time{0};   // soft limit, ms
+    std::atomic<int32_t> max_time{0};      // hard limit, ms
+    std::atomic<bool> infinite{false};
+    std::atomic<bool> pondering{false};
+};
+
+extern TimeControl time_control;
+extern int32_t search_start_time;
+extern int32_t setup_flag;
+
+void allocate_time(int hply);   // driver/time_alloc.cpp

@@ -1,0 +1,8 @@
+// Static evaluation, from the side to move's point of view.
+#pragma once
+#include "search/searcher.h"
+
+enum EvalMode : int { eval_full = 0, eval_lazy = 1, eval_estimate = 2 };
+
+int evaluate(Searcher& s, int mode);
+void build_pst();   // once at start-up, before any position is set up

@@ -1,0 +1,20 @@
+// Transposition table shared by all search threads.
+#pragma once
+#include <cstdint>
+#include "board/types.h"
+
+struct TtResult {
+    int result;        // 0 none, 1 avoid_null, 2 hash_hit, 3/4/5 cutoff exact/upper/lower
+    Move move;
+    int depth;
+    int score;         // converted to the probing ply
+    int mate_threat;
+};
+
+extern int32_t tt_age;
+
+int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out);
+void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, Move move, int mate_threat);
+bool set_tt_size(uint64_t buckets);   // 0 keeps the length (and clears); false: old table kept
+void clear_tt();
+void clear_hash();                    // table and every Processor's caches

@@ -1,0 +1,12 @@
+// Main search, quiescence search, move picker, root search and thinking output.
+#pragma once
+#include "search/searcher.h"
+
+Move next_move(Searcher& s);
+void select_best(SearchNode& node, int start, int end);
+void qsearch(Searcher& s);
+void search(Searcher& s);   // runs the non-recursive main search from the current node
+Move find_best_move(Searcher& s);
+void root_search(Searcher& s);
+void print_pv(Searcher& s, int score);
+int check_split(Searcher& s);   // 1 when the node was split (parallel search)
