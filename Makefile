@@ -40,10 +40,13 @@ test: build-tests
 test32: build32
 	@cd $(BUILD32) && ctest --output-on-failure -L unit
 
+# Tables that cannot be had are refused by the engine, so the allocator answers null
+# instead of stopping the run.
 sanitize: deps-test
 	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined > /dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
-	@cd $(BUILD_ASAN) && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure
+	@cd $(BUILD_ASAN) && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ASAN_OPTIONS=allocator_may_return_null=1 ctest --output-on-failure
 
 bench: build
 	@for b in bench/*.sh; do [ -x "$$b" ] && "$$b" $(BUILD); done; true

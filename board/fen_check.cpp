@@ -8,7 +8,9 @@ namespace {
 
 using Grid = char[8][8];   // [rank][file], rank 0 is the first rank, 0 for empty
 
-constexpr int max_number_digits = 9;   // fits int32 even as a game ply
+// Counters the set-up keeps as given; beyond them a position would be changed silently.
+constexpr long max_fifty = 10000;
+constexpr long max_move_number = 100000;
 
 bool on_grid(int rank, int file) { return rank >= 0 && rank < 8 && file >= 0 && file < 8; }
 
@@ -57,14 +59,15 @@ bool read_placement(const char*& p, Grid g) {
     return true;
 }
 
-// Digits only, at most max_number_digits of them.
-bool read_number(const char*& p) {
-    int n = 0;
-    while (*p >= '0' && *p <= '9') {
-        p++;
-        if (++n > max_number_digits) return false;
+// Digits only, at most `limit`.
+bool read_number(const char*& p, long limit) {
+    long value = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; p++, digits++) {
+        value = value * 10 + (*p - '0');
+        if (value > limit) return false;
     }
-    return n > 0;
+    return digits > 0;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -134,10 +137,10 @@ bool fen_is_valid(const char* text) {
     // Optional fifty-move counter and move number.
     if (*p == ' ' && p[1] >= '0' && p[1] <= '9') {
         p++;
-        if (!read_number(p)) return false;
+        if (!read_number(p, max_fifty)) return false;
         if (*p == ' ' && p[1] >= '0' && p[1] <= '9') {
             p++;
-            if (!read_number(p)) return false;
+            if (!read_number(p, max_move_number)) return false;
         }
     }
     while (is_blank(*p)) p++;

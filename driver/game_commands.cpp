@@ -4,7 +4,9 @@
 
 #include "board/board.h"
 #include "driver/commands.h"
+#include "board/notation.h"
 #include "driver/console.h"
+#include "driver/game.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
@@ -35,7 +37,10 @@ bool join_fen_words(CommandArgs& a, char* text, size_t size) {
 
 }  // namespace
 
-CommandResult cmd_move_now(CommandArgs&) { return command_go_on; }
+CommandResult cmd_move_now(CommandArgs&) {
+    abort_search = 1;
+    return command_go_on;
+}
 
 CommandResult cmd_status(CommandArgs&) { return command_go_on; }
 
@@ -50,6 +55,7 @@ CommandResult cmd_exit(CommandArgs&) {
 }
 
 CommandResult cmd_result(CommandArgs& a) {
+    abort_search = 1;
     const char* w = a.take();
     if (!w)
         game_result = 0;
@@ -62,10 +68,12 @@ CommandResult cmd_result(CommandArgs& a) {
     else
         game_result = 0;
     while (a.take()) {}   // the comment
+    write_game_record(main_board);
     return command_go_on;
 }
 
 CommandResult cmd_new(CommandArgs&) {
+    new_game(main_board);
     game_result = 0;
     engine_side = 1;
     return command_go_on;
@@ -78,13 +86,21 @@ CommandResult cmd_setboard(CommandArgs& a) {
         print_std("tellusererror Illegal position\n");
         return command_go_on;
     }
+    set_fen(main_board, fen);
     game_result = 0;
     return command_go_on;
 }
 
-CommandResult cmd_undo(CommandArgs&) { return command_go_on; }
+CommandResult cmd_undo(CommandArgs&) {
+    if (main_board.hply > 0) undo_move(main_board);
+    return command_go_on;
+}
 
-CommandResult cmd_remove(CommandArgs&) { return command_go_on; }
+CommandResult cmd_remove(CommandArgs&) {
+    for (int i = 0; i < 2; i++)
+        if (main_board.hply > 0) undo_move(main_board);
+    return command_go_on;
+}
 
 CommandResult cmd_go(CommandArgs&) {
     engine_side = main_board.player;
@@ -99,6 +115,12 @@ CommandResult cmd_analyze(CommandArgs&) {
 }
 
 CommandResult handle_move_word(const char* word) {
-    print_std("Error (unknown command): %s\n", word);
+    Move m = coord_to_move(word);
+    if (!m || !complete_move(main_board, &m)) {
+        print_std("Error (unknown command): %s\n", word);
+        return command_go_on;
+    }
+    do_move(main_board, m);
+    keep_history_room(main_board);
     return command_go_on;
 }

@@ -2,11 +2,16 @@
 #include <unistd.h>
 
 #include "bitbase/bitbase.h"
+#include "board/attacks.h"
+#include "board/board.h"
+#include "book/book.h"
 #include "driver/command_stream.h"
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
+#include "eval/eval.h"
+#include "search/searcher.h"
 #include "search/threads.h"
 
 namespace {
@@ -31,7 +36,11 @@ int main(int argc, char** argv) {
     start_time = get_time();
     start_main_processor();
     egbb_loaded = 0;
+    init_attack_tables();
+    build_pst();
+    new_game(main_board);
     set_driver_defaults();
+    open_book();
     if (!read_ini()) return 0;
 
     start_bitbase_loader();

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "board/attacks.h"
 #include "board/board.h"
+#include "search/searcher.h"
 
 namespace {
 
@@ -33,7 +35,8 @@ TEST(DriverFen, AcceptsWellFormedPositions) {
         "8/8/8/8/8/8/8/K6k b - - ",
         "8/8/8/8/8/8/8/K6k w - - 17",
         "4k2r/8/8/8/8/8/8/R3K3 W Qk - 99 200",
-        "4k3/8/8/8/8/8/8/4K3 B - - 0 999999999\n",
+        "4k3/8/8/8/8/8/8/4K3 B - - 10000 100000\n",
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 0",
         "1k6/8/8/8/8/8/8/1R2K3 b - - 0 1",          // the side to move may be in check
         "k7/8/8/8/8/8/1K6/8 w - - 0 1",
         "4k3/8/8/8/8/8/8/3QK3 b - - 0 1",
@@ -83,7 +86,9 @@ TEST(DriverFen, RefusesEveryKindOfMalformedText) {
         "k7/8/8/8/8/8/8/K7 w - - -1 1",
         "k7/8/8/8/8/8/8/K7 w - - 0 1x",
         "k7/8/8/8/8/8/8/K7 w - - 0 1 7",
-        "k7/8/8/8/8/8/8/K7 w - - 0 1234567890",
+        "k7/8/8/8/8/8/8/K7 w - - 0 100001",                              // beyond what the set-up keeps
+        "k7/8/8/8/8/8/8/K7 w - - 10001 1",
+        "k7/8/8/8/8/8/8/K7 w - - 0 99999999999999999999999",
         "k7/8/8/8/8/8/8/K7 w - -x",
         "k7/8/8/8/8/8/8/K7  w - - 0 1",                                   // two blanks
         "k7/8/8/8/8/8/8/K7 w  - - 0 1",
@@ -103,6 +108,36 @@ TEST(DriverFen, RefusesEveryKindOfMalformedText) {
     EXPECT_FALSE(fen_is_valid(padded.c_str()));
     padded.pop_back();
     EXPECT_TRUE(fen_is_valid(padded.c_str()));
+}
+
+TEST(DriverFen, ValidTextsComeBackFromTheSetUp) {
+    const char* fens[] = {
+        start_fen,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+        "rnbqkbnr/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/RNBQKBNR w KQkq e6 0 3",
+        "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 40",
+        "4k2r/8/8/8/8/8/8/R3K3 w Qk - 99 200",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+        "1k6/8/8/8/8/8/8/1R2K3 b - - 12 63",
+        "4k3/8/8/8/8/8/8/4K3 b - - 10000 100000",
+        "rnbqkb1r/pp1p1ppp/5n2/2pPp3/8/8/PPP1PPPP/RNBQKBNR w KQkq c6 0 4",
+    };
+    static Searcher board;
+    static bool ready = false;
+    if (!ready) {
+        init_searcher(board);
+        init_attack_tables();
+        ready = true;
+    }
+    char out[128];
+    for (const char* fen : fens) {
+        ASSERT_TRUE(fen_is_valid(fen)) << fen;
+        set_fen(board, fen);
+        get_fen(board, out);
+        EXPECT_STREQ(out, fen);
+    }
 }
 
 TEST(DriverFen, AcceptsEveryPositionOfTheTestSuites) {
