@@ -2,8 +2,6 @@
 // are applied, and the poll interval is tuned to about ten polls a second.
 #include "driver/input_poll.h"
 
-#include <cstdio>
-#include <cstring>
 #include <sys/select.h>
 
 #include "driver/console.h"
@@ -21,7 +19,7 @@ bool input_available() {
 }
 
 bool read_line(char* buffer) {
-    if (!std::fgets(buffer, max_line, stdin)) return false;
+    if (!read_input_line(buffer)) return false;
     print_log("<%012d>", get_time() - start_time);
     print_log("%s", buffer);
     return true;

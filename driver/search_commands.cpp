@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/board.h"
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
@@ -68,7 +69,11 @@ CommandResult cmd_runsearch(CommandArgs& a) {
         char fen[max_line];
         std::snprintf(fen, sizeof fen, "%.60s %.8s %.8s %.8s ", words[0], words[1], words[2], words[3]);
         number++;
-        if (!set_fen(main_board, fen)) continue;   // set_fen has reported it
+        if (!fen_is_valid(fen)) {
+            print_std("Error (illegal position): %s\n", fen);
+            continue;
+        }
+        set_fen(main_board, fen);
         clear_hash();
         copy_board(*main_searcher, main_board);
         find_best_move(*main_searcher);
