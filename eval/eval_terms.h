@@ -48,6 +48,10 @@ void eval_pieces(Searcher& s, EvalContext& c);
 // The king-attack term from tropism, attack units (danger included) and attackers.
 int32_t king_attack_term(int32_t tropism, int32_t units, int32_t attackers);
 
+// The evaluation cache's key. The position key has no side to move, but the pawn race
+// counts a tempo for the side to move, so the two sides get apart keys.
+inline uint64_t eval_cache_key(const Board& b) { return b.player == white ? b.hash_key : ~b.hash_key; }
+
 // Blend of W and B, turned to the side to move and scaled.
 int32_t blend_score(const Board& b, const EvalContext& c);
 

@@ -79,9 +79,10 @@ int evaluate(Searcher& s, int mode) {
 
     Processor& proc = processors[s.processor_id];
     EvalCacheEntry* entry = nullptr;
+    uint64_t key = eval_cache_key(s);
     if (proc.eval_cache) {
-        entry = &proc.eval_cache[eval_cache_index(s.processor_id, s.hash_key)];
-        if (entry->key == s.hash_key) {
+        entry = &proc.eval_cache[eval_cache_index(s.processor_id, key)];
+        if (entry->key == key) {
             int sign = s.player == white ? 1 : -1;
             node.eval_work[0] = sign * entry->score;
             node.eval_work[1] = sign * entry->lazy_score;
@@ -112,7 +113,7 @@ int evaluate(Searcher& s, int mode) {
     s.full_evals += 1;
     if (entry) {
         int sign = s.player == white ? 1 : -1;
-        entry->key = s.hash_key;
+        entry->key = key;
         entry->score = int16_t(sign * node.eval_work[0]);
         entry->lazy_score = int16_t(sign * node.eval_work[1]);
         entry->eval_flags = uint16_t(node.eval_flags);

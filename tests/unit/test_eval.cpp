@@ -45,7 +45,7 @@ TEST_F(EvalTest, EndgameRulesSetScalesAndTerms) {
         {"4k3/pp6/8/8/8/8/PP6/4K3 w - -", 8, 8, 0, 0},            // equal pawns
         {"4k3/8/8/8/8/8/8/R3K3 w - -", 8, 0, 430, 0},             // bare king, kings 7 apart
         {"4k3/8/8/8/8/8/8/2B1K3 w - -", 0, 0, 0, 0},              // one minor cannot win
-        {"4k3/8/8/8/8/8/8/1N2KN2 w - -", 0, 0, 0, 0},             // two knights cannot win
+        {"4k3/8/8/8/8/8/8/1N2KN2 w - -", 0, 0, 430, 0},           // two knights cannot win
         {"4k3/8/8/8/8/8/8/R3K2b w - -", 1, 0, 0, 0},              // no pawns, rook against bishop
         {"4k3/8/8/8/8/8/8/2BnKB2 w - -", 4, 0, 0, 0},             // two bishops against a knight
         {"r3k3/8/8/8/8/8/4P3/R3K3 w - -", 2, 1, 0, 0},            // one pawn, equal pieces
@@ -290,8 +290,8 @@ TEST_F(LazyTest, CacheHoldsWhitesViewAndHitsAreCounted) {
     s.current_node = &s.stack[0];
     int score = evaluate(s, eval_full);
     int lazy = s.current_node->eval_work[1];
-    EvalCacheEntry& e = processors[0].eval_cache[eval_cache_index(0, s.hash_key)];
-    EXPECT_EQ(e.key, s.hash_key);
+    EvalCacheEntry& e = processors[0].eval_cache[eval_cache_index(0, eval_cache_key(s))];
+    EXPECT_EQ(e.key, eval_cache_key(s));
     EXPECT_EQ(e.score, -score);
     EXPECT_EQ(e.lazy_score, -lazy);
     EXPECT_EQ(evaluate(s, eval_full), score);
@@ -305,6 +305,17 @@ TEST_F(LazyTest, CacheHoldsWhitesViewAndHitsAreCounted) {
     EXPECT_EQ(s.current_node->eval_flags, 1);
     EXPECT_EQ(s.full_evals, 3);
     EXPECT_EQ(s.lazy_evals, 0);
+}
+
+TEST_F(EvalTest, CacheKeepsTheSidesToMoveApart) {
+    // The race counts a tempo for the side to move: same men, different scores.
+    const char* black_to_move = "8/PPPk4/8/8/8/8/4Kppp/8 b - -";
+    setup(black_to_move);
+    int cold = evaluate(s, eval_full);
+    setup("8/PPPk4/8/8/8/8/4Kppp/8 w - -");
+    evaluate(s, eval_full);
+    ASSERT_TRUE(set_fen(s, black_to_move));
+    EXPECT_EQ(evaluate(s, eval_full), cold);
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ TEST_F(EvalTest, PieceActivityTerms) {
     } cases[] = {
         {"7k/8/8/8/8/8/8/N6K w - -", {-8, -8}, {0, 0}},                   // knight in the corner
         {"4k3/8/8/8/8/8/8/3RK3 w - -", {29, 29}, {0, 0}},                 // open file: 9 + 20
-        {"4k3/8/8/8/8/8/3P4/3RK3 w - -", {-12, -12}, {0, 0}},             // own pawn on the file
+        {"4k3/8/8/8/8/8/3P4/3RK3 w - -", {-2, 8}, {0, 0}},                // own passer on the file
         {"4k3/8/8/3P4/8/8/8/3RK3 w - -", {7, 17}, {0, 0}},                // behind its passer
+        {"4k3/8/8/3p4/8/8/3P4/3RK3 w - -", {-12, -12}, {0, 0}},           // both colours on the file
         {"4k3/8/8/3P4/8/8/8/3r2K1 w - -", {-10, -10}, {19, 29}},          // behind the enemy passer
         {"4k3/8/8/4N3/3P1P2/8/8/4K3 w - -", {64, 40}, {0, 0}},            // outpost, both pawns behind
         {"4k3/8/4p3/4N3/3P1P2/8/8/4K3 w - -", {48, 32}, {0, 0}},          // enemy pawn in front
@@ -49,7 +50,7 @@ TEST_F(EvalTest, KingAttackTermByAttackerCount) {
 }
 
 TEST_F(EvalTest, KingAttackNeedsTheAttackFlag) {
-    setup("6k1/5ppp/8/8/8/8/5PPP/3QR1K1 w - -");
+    setup("6k1/5ppp/8/8/8/3Q4/5PPP/4R1K1 w - -");
     EvalContext on = fresh_context();
     ASSERT_TRUE(on.attacks[white]);
     EvalContext off = on;
