@@ -80,8 +80,9 @@ void eval_endgame_rules(Searcher& s, EvalContext& c) {
     for (int us = white; us <= black; ++us) {
         int them = 1 - us;
         int d = M[us] - M[them];
-        if (P[us] == 0 && d >= 0 && d <= 3)
-            c.scale[us] >>= (bishops[us] == 2 && knights[them] == 1) ? 1 : 3;
+        if (P[us] != 0 || d < 0 || d > 3) continue;
+        int shift = bishops[us] == 2 && knights[them] == 1 ? 1 : 3;
+        c.scale[us] >>= shift;
     }
     // 6. One pawn.
     for (int us = white; us <= black; ++us) {
