@@ -94,7 +94,7 @@ CommandResult cmd_runeval(CommandArgs& a) {
         if (tokenize(line, words) - 1 < 4) continue;   // blank lines and comments
         std::snprintf(fen, sizeof fen, "%s %s %s %s ", words[0], words[1], words[2], words[3]);
         ++position;
-        if (!set_fen(main_board, fen)) {
+        if (!fen_is_valid(fen) || !set_fen(main_board, fen)) {
             print_std("Error (bad FEN): position %d: %s\n", position, fen);
             continue;
         }

@@ -83,10 +83,9 @@ TEST_F(EvalCommandTest, RunevalSkipsBadLinesAndEndsOnTheStartPosition) {
     EXPECT_EQ(out.substr(0, 43), "******************************************\n");
     EXPECT_NE(out.find("*1* "), std::string::npos);
     EXPECT_NE(out.find("*2* 0\n"), std::string::npos);   // bare kings
-    // A FEN the set-up refuses is reported and skipped.
-    if (!set_fen(s, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - ")) {
-        EXPECT_NE(out.find("Error (bad FEN): position 3: "), std::string::npos) << out;
-    }
+    // A bad FEN is reported and skipped.
+    EXPECT_NE(out.find("Error (bad FEN): position 3: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - \n"),
+              std::string::npos) << out;
     EXPECT_NE(out.find("*4* "), std::string::npos);
     EXPECT_EQ(out.find("*5*"), std::string::npos);
     char fen[128];
