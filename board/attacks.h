@@ -17,12 +17,29 @@ extern uint64_t between[64][64];
 extern uint64_t knight_attacks[64];
 extern uint64_t king_attacks[64];
 
-uint64_t bishop_attacks(int s64, uint64_t occupancy);
-uint64_t rook_attacks(int s64, uint64_t occupancy);
+struct Magic {
+    uint64_t mask;         // relevant occupancy: the rays without the edge squares
+    uint64_t multiplier;
+    uint64_t* table;
+    int shift;
+};
+extern Magic bishop_magics[64];
+extern Magic rook_magics[64];
+void init_magics();
+
+inline uint64_t bishop_attacks(int s64, uint64_t occupancy) {
+    const Magic& m = bishop_magics[s64];
+    return m.table[((occupancy & m.mask) * m.multiplier) >> m.shift];
+}
+inline uint64_t rook_attacks(int s64, uint64_t occupancy) {
+    const Magic& m = rook_magics[s64];
+    return m.table[((occupancy & m.mask) * m.multiplier) >> m.shift];
+}
 inline uint64_t queen_attacks(int s64, uint64_t occupancy) {
     return bishop_attacks(s64, occupancy) | rook_attacks(s64, occupancy);
 }
-Square lowest_square(uint64_t set);   // 0x88 square of the lowest set bit
+// 0x88 square of the lowest set bit (set non-zero).
+inline Square lowest_square(uint64_t set) { return sq88(__builtin_ctzll(set)); }
 
 void init_attack_tables();            // once at start-up, before any position
 

@@ -61,10 +61,17 @@ struct Board {
     PieceNode* list_head[14];
     PieceNode node_store[128];
     UndoRecord history[max_history];
+    // Check information of the set-up position itself, in the form make writes it
+    // (a single checker as the "moved man" on the move's to square, a second one on
+    // check_square), so a position set up in check is known to be in check.
+    UndoRecord setup_record;
 };
 
 inline int game_ply(const Board& b) { return b.history_base + b.hply; }
-inline bool in_check(const Board& b) { return b.hply > 0 && b.history[b.hply - 1].checks != 0; }
+inline const UndoRecord& last_record(const Board& b) {
+    return b.hply > 0 ? b.history[b.hply - 1] : b.setup_record;
+}
+inline bool in_check(const Board& b) { return last_record(b).checks != 0; }
 inline Square king_square(const Board& b, int colour) { return b.list_head[colour * 6 + 1]->square; }
 
 // Tables shared with other parts.

@@ -15,7 +15,12 @@ struct BookEntry {
     uint16_t learn = 100;
 };
 
+constexpr int book_header_size = 8;
+constexpr int book_record_size = 16;
+
 extern bool book_on;
+extern int64_t white_count;   // header counts of the open book (uint32 in the file)
+extern int64_t black_count;
 
 void open_book();
 BookEntry read_entry(int64_t index);
@@ -24,3 +29,42 @@ Move get_book_move(Searcher& s);
 void show_book(Searcher& s);
 void build_book(Searcher& s, const char* pgn, const char* book, int size, int half_plies, const char* colour);
 void merge_books(const char* book1, const char* book2, const char* book, double w1, double w2);
+
+// The book file behind read_entry; open_book opens "book.dat". Opening another file
+// closes the previous one; false (and the book off) when it cannot be opened.
+bool open_book_file(const char* path);
+void close_book();
+
+// Byte-level record access shared by the lookups and the merge. A record that does not
+// lie wholly inside the file reads as all bits set.
+struct BookReader {
+    FILE* file = nullptr;
+    int64_t size = 0;      // file length in bytes
+    uint32_t counts[2] = {0, 0};
+};
+bool book_reader_open(BookReader& r, const char* path);   // reads the header
+void book_reader_close(BookReader& r);
+BookEntry book_reader_entry(BookReader& r, int64_t index);
+bool book_reader_complete(const BookReader& r);            // the file holds every record of its header
+void encode_entry(const BookEntry& e, unsigned char* out);  // 16 bytes, little-endian
+bool write_book_header(FILE* f, uint32_t white, uint32_t black);
+
+// 16-bit book counters saturate instead of wrapping around.
+inline uint16_t saturate16(uint64_t v) { return v > 65535 ? 65535 : uint16_t(v); }
+
+// PGN move text reader: turns one line of move text into the move tokens to play.
+struct PgnState {
+    int comment_depth = 0;     // { } comments, carried across lines and games
+    int variation_depth = 0;   // ( ) variations, cleared when a game starts
+};
+struct PgnToken {
+    char* text;   // points into the line, cut after the move
+    int factor;   // annotation factor: 1, 4 per '!', 0 for any '?'
+};
+constexpr int pgn_line_size = 2048;
+constexpr int max_pgn_tokens = pgn_line_size / 2 + 1;
+// The line is modified in place; returns the number of tokens written to out.
+int pgn_move_tokens(PgnState& st, char* line, PgnToken* out);
+// Result tag value: 1 White won, 2 Black won, 3 draw, 0 other; -1 when the line is no
+// Result tag (any other tag line).
+int pgn_result_tag(const char* line);

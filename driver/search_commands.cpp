@@ -1,7 +1,43 @@
-// Search and table commands: clear_hash, ht, pvstyle, runsearch. (stubs)
+// Search and table commands: clear_hash, ht, pvstyle, runsearch.
+#include <cstdint>
+#include <cstdlib>
+
 #include "driver/commands.h"
+#include "driver/console.h"
+#include "driver/state.h"
+#include "hash/tt.h"
+
+// Buckets per table half for N megabytes: the smallest power of two at least half
+// the byte count, in 64-byte buckets. In 64 bits, so 2048 MB and more do not wrap.
+uint64_t tt_buckets_for_mb(int64_t mb) {
+    uint64_t half = mb > 0 ? (uint64_t(mb) << 20) / 2 : 0;
+    uint64_t d = 1;
+    while (d < half) d <<= 1;
+    return d / 64;
+}
 
 CommandResult cmd_clear_hash(CommandArgs&) { return command_go_on; }
-CommandResult cmd_ht(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_pvstyle(CommandArgs& a) { a.take(); return command_go_on; }
+
+CommandResult cmd_ht(CommandArgs& a) {
+    const char* word = a.take();
+    int mb = std::atoi(word);
+    if (mb < 0) {
+        print_std("Error (bad size): ht %s\n", word);
+        return command_go_on;
+    }
+    if (!set_tt_size(tt_buckets_for_mb(mb))) {
+        print_std("Error (out of memory): ht %d, table kept at %lldMB\n", mb,
+                  (long long)(2 * tt_buckets() * 64 >> 20));
+        return command_go_on;
+    }
+    uint64_t n = 2 * tt_buckets();
+    print_std("ht %lld X %d = %lldMB\n", (long long)n, 64, (long long)(n * 64 >> 20));
+    return command_go_on;
+}
+
+CommandResult cmd_pvstyle(CommandArgs& a) {
+    pv_style = a.take_int();
+    return command_go_on;
+}
+
 CommandResult cmd_runsearch(CommandArgs& a) { a.take(); return command_go_on; }

@@ -15,6 +15,9 @@ extern int32_t tt_age;
 
 int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out);
 void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, Move move, int mate_threat);
-bool set_tt_size(uint64_t buckets);   // 0 keeps the length (and clears); false: old table kept
+bool set_tt_size(uint64_t buckets);   // per half, a power of two; 0 keeps the length (and clears);
+                                      // false: not allocatable, the old table is kept
+uint64_t tt_buckets();                // buckets per half now
 void clear_tt();
-void clear_hash();                    // table and every Processor's caches
+void clear_hash();                    // table and every Processor's caches; waits for a search
+extern bool hash_clear_pending;       // a clear_hash arrived during the search that runs now

@@ -1,6 +1,11 @@
 // Main search, quiescence search, move picker, root search and thinking output.
 #pragma once
+#include <atomic>
 #include "search/searcher.h"
+
+// Set while find_best_move runs: commands read by the input poll must not start a
+// second search or resize tables then.
+extern std::atomic<bool> search_running;
 
 Move next_move(Searcher& s);
 void select_best(SearchNode& node, int start, int end);

@@ -1,0 +1,201 @@
+// Geometry tables and the attack, legality, pin and validity tests.
+#include "board/attacks.h"
+
+AttackVector attack_vector_table[256];
+uint64_t between[64][64];
+uint64_t knight_attacks[64];
+uint64_t king_attacks[64];
+
+namespace {
+
+constexpr int knight_steps[8] = {18, -18, 33, -33, 14, -14, -31, 31};
+constexpr int king_steps[8] = {1, -1, 16, -16, 17, -17, 15, -15};
+
+inline bool line_empty(const Board& b, Square a, Square c) {
+    return (between[sq64(a)][sq64(c)] & b.occupied) == 0;
+}
+
+// First man beyond s in direction d (over empty squares); guards stop the walk.
+inline Square first_man(const Board& b, Square s, int d) {
+    s += d;
+    while (b.squares[s] == empty) s += d;
+    return s;
+}
+
+// Does the man found at x (walking from k's line) attack k along that line?
+inline bool hits_along(const Board& b, Square x, Square k, int colour) {
+    if (!on_board(x)) return false;
+    Piece c = b.squares[x];
+    return c != empty && piece_colour(c) == colour && (attack_vector(x - k).bits & attack_bit[c]);
+}
+
+inline int chebyshev(Square a, Square c) {
+    int dr = rank_of(a) - rank_of(c), df = file_of(a) - file_of(c);
+    if (dr < 0) dr = -dr;
+    if (df < 0) df = -df;
+    return dr > df ? dr : df;
+}
+
+}  // namespace
+
+void init_attack_tables() {
+    for (int s = 0; s < 128; s++) square_mask[s] = on_board(s) ? 1ull << sq64(s) : 0;
+    for (auto& v : attack_vector_table) v = {0, 0};
+    for (int dir : king_steps) {
+        attack_vector_table[dir + 128].bits |= 1;
+        bool straight = dir == 1 || dir == -1 || dir == 16 || dir == -16;
+        for (int k = 1; k <= 7; k++) {
+            attack_vector_table[k * dir + 128].step = dir;
+            attack_vector_table[k * dir + 128].bits |= straight ? 6 : 10;
+        }
+    }
+    for (int d : knight_steps) attack_vector_table[d + 128].bits |= 16;
+    attack_vector_table[15 + 128].bits |= 32;
+    attack_vector_table[17 + 128].bits |= 32;
+    attack_vector_table[-15 + 128].bits |= 64;
+    attack_vector_table[-17 + 128].bits |= 64;
+
+    for (int a = 0; a < 64; a++) {
+        Square sa = sq88(a);
+        knight_attacks[a] = king_attacks[a] = 0;
+        for (int d : knight_steps)
+            if (on_board(sa + d)) knight_attacks[a] |= 1ull << sq64(sa + d);
+        for (int d : king_steps)
+            if (on_board(sa + d)) king_attacks[a] |= 1ull << sq64(sa + d);
+        for (int c = 0; c < 64; c++) {
+            Square sc = sq88(c);
+            uint64_t set = 0;
+            int step = a == c ? 0 : attack_vector(sc - sa).step;
+            if (step)
+                for (Square s = sa + step; s != sc; s += step) set |= 1ull << sq64(s);
+            between[a][c] = set;
+        }
+    }
+    init_magics();
+}
+
+int attacked(const Board& b, int side, Square s) {
+    if (side != white && side != black) return 0;
+    const int32_t* sq = b.squares;
+    int base = side * 6;
+    if (side == white) {
+        if (sq[s - 17] == white_pawn || sq[s - 15] == white_pawn) return 1;
+    } else {
+        if (sq[s + 17] == black_pawn || sq[s + 15] == black_pawn) return 1;
+    }
+    for (PieceNode* n = b.list_head[base + 5]; n; n = n->next)
+        if (attack_vector(s - n->square).bits & 16) return 1;
+    for (PieceNode* n = b.list_head[base + 4]; n; n = n->next)
+        if ((attack_vector(s - n->square).bits & 8) && line_empty(b, s, n->square)) return 1;
+    for (PieceNode* n = b.list_head[base + 3]; n; n = n->next)
+        if ((attack_vector(s - n->square).bits & 4) && line_empty(b, s, n->square)) return 1;
+    for (PieceNode* n = b.list_head[base + 2]; n; n = n->next)
+        if ((attack_vector(s - n->square).bits & 2) && line_empty(b, s, n->square)) return 1;
+    PieceNode* k = b.list_head[base + 1];
+    return k && (attack_vector(s - k->square).bits & 1) ? 1 : 0;
+}
+
+int is_illegal(const Board& b, Move m) {
+    if (move_is_castle(m)) return 0;
+    Square from = move_from(m), to = move_to(m);
+    Piece p = move_piece(m);
+    if (piece_type[p] == king) return attacked(b, b.opponent, to);
+    Square k = king_square(b, b.player);
+    int d = attack_vector(from - k).step;
+    if (d != 0) {
+        int ms = attack_vector(to - from).step;
+        if ((d < 0 ? -d : d) != (ms < 0 ? -ms : ms) && line_empty(b, k, from) &&
+            hits_along(b, first_man(b, from, d), k, b.opponent))
+            return 1;
+    }
+    if (move_is_ep(m)) {
+        Square c = from < to ? to - 16 : to + 16;
+        int e = attack_vector(c - k).step;
+        if (e == 0 || e == 16 || e == -16) return 0;
+        Square near = c, start = c;
+        if (e == 1 || e == -1) {
+            if (chebyshev(from, k) < chebyshev(c, k)) near = from;
+            else start = from;
+        }
+        if (!line_empty(b, k, near)) return 0;
+        if (hits_along(b, first_man(b, start, e), k, b.opponent)) return 1;
+    }
+    return 0;
+}
+
+int pin_direction(const Board& b, Square s, int colour) {
+    Square k = king_square(b, colour);
+    int d = attack_vector(s - k).step;
+    if (d == 0 || !line_empty(b, s, k)) return 0;
+    return hits_along(b, first_man(b, s, d), k, colour ^ 1) ? d : 0;
+}
+
+int is_valid_move(const Board& b, Move m) {
+    Square from = move_from(m), to = move_to(m);
+    Piece p = move_piece(m), w = move_captured(m);
+    if (!on_board(from) || !on_board(to) || from == to || p < 1 || p > 12 || w >= 13 ||
+        move_promotion(m) >= 13 || (m >> 30) != 0)
+        return 0;
+    if (piece_colour(p) != b.player || b.squares[from] != p) return 0;
+    int t = piece_type[p];
+    int dir = pawn_dir[b.player];
+    if (w != empty) {
+        if (t == pawn && to != from + dir + 1 && to != from + dir - 1) return 0;
+        if (move_is_ep(m)) {
+            return to == b.epsquare && b.squares[to] == empty && b.squares[to - dir] == w &&
+                   w == (b.opponent * 6 + pawn);
+        }
+        if (b.squares[to] != w || piece_colour(w) == b.player) return 0;
+        if (t == pawn) return 1;
+        if (!(attack_vector(to - from).bits & attack_bit[p])) return 0;
+        if (t == queen || t == rook || t == bishop) return line_empty(b, from, to) ? 1 : 0;
+        return 1;
+    }
+    if (b.squares[to] != empty || move_is_ep(m)) return 0;
+    if (t == pawn) {
+        if (to == from + dir) return 1;
+        return to == from + 2 * dir && b.squares[from + dir] == empty;
+    }
+    if (move_is_castle(m)) {
+        int opp = b.opponent;
+        if (t != king) return 0;
+        if (m == 0x20010604u)
+            return (b.castle & 1) && !attacked(b, opp, 4) && b.squares[5] == empty && b.squares[6] == empty &&
+                   !attacked(b, opp, 5) && !attacked(b, opp, 6);
+        if (m == 0x20010204u)
+            return (b.castle & 2) && !attacked(b, opp, 4) && b.squares[1] == empty && b.squares[2] == empty &&
+                   b.squares[3] == empty && !attacked(b, opp, 2) && !attacked(b, opp, 3);
+        if (m == 0x20077674u)
+            return (b.castle & 4) && !attacked(b, opp, 116) && b.squares[117] == empty &&
+                   b.squares[118] == empty && !attacked(b, opp, 117) && !attacked(b, opp, 118);
+        if (m == 0x20077274u)
+            return (b.castle & 8) && !attacked(b, opp, 116) && b.squares[113] == empty &&
+                   b.squares[114] == empty && b.squares[115] == empty && !attacked(b, opp, 114) &&
+                   !attacked(b, opp, 115);
+        return 0;
+    }
+    if (!(attack_vector(to - from).bits & attack_bit[p])) return 0;
+    if (t == queen || t == rook || t == bishop) return line_empty(b, from, to) ? 1 : 0;
+    return 1;
+}
+
+int pawn_push_class(const Board& b, Move m) {
+    Piece p = move_piece(m);
+    if (piece_type[p] != pawn || move_is_promotion(m)) return 0;
+    Square to = move_to(m);
+    int r = rank_of(to);
+    if (p == white_pawn) {
+        if (r == 6) return 2;
+        if (r != 4 && r != 5) return 0;
+        for (Square s = to + 16; s < 112; s += 16)
+            if (b.squares[s] == black_pawn || b.squares[s + 1] == black_pawn || b.squares[s - 1] == black_pawn)
+                return 0;
+        return 1;
+    }
+    if (r == 1) return 2;
+    if (r != 2 && r != 3) return 0;
+    for (Square s = to - 16; s >= 16; s -= 16)
+        if (b.squares[s] == white_pawn || b.squares[s + 1] == white_pawn || b.squares[s - 1] == white_pawn)
+            return 0;
+    return 1;
+}

@@ -1,0 +1,374 @@
+// Making and unmaking moves, the null move, the draw test and the list primitives.
+#include <cstring>
+#include <utility>
+
+#include "board/attacks.h"
+#include "search/searcher.h"
+
+namespace {
+
+inline uint64_t piece_key(Piece c, Square s) { return hash_keys[c * 64 + sq64(s)]; }
+inline int iabs(int v) { return v < 0 ? -v : v; }
+inline uint64_t between88(Square a, Square c) { return between[sq64(a)][sq64(c)]; }
+
+// Castling rights kept by a move from (or to) a square.
+struct CastleMasks {
+    int from[128], to[128];
+    constexpr CastleMasks() : from(), to() {
+        for (int s = 0; s < 128; s++) from[s] = to[s] = 15;
+        from[0] = to[0] = 15 & ~2;
+        from[7] = to[7] = 15 & ~1;
+        from[4] = 15 & ~3;
+        from[112] = to[112] = 15 & ~8;
+        from[119] = to[119] = 15 & ~4;
+        from[116] = 15 & ~12;
+    }
+};
+constexpr CastleMasks castle_masks;
+
+inline void link_after(Board& b, Piece code, PieceNode* node, PieceNode* after) {
+    if (!after) {
+        PieceNode* head = b.list_head[code];
+        node->prev = nullptr;
+        node->next = head;
+        if (head) head->prev = node;
+        b.list_head[code] = node;
+    } else {
+        PieceNode* next = after->next;
+        node->prev = after;
+        node->next = next;
+        if (next) next->prev = node;
+        after->next = node;
+    }
+}
+
+inline PieceNode* unlink(Board& b, Piece code, PieceNode* node) {
+    PieceNode* prev = node->prev;
+    PieceNode* next = node->next;
+    if (prev) prev->next = next;
+    else b.list_head[code] = next;
+    if (next) next->prev = prev;
+    return prev;
+}
+
+inline void swap_nodes(Board& b, Square a, Square c) {
+    PieceNode* na = b.square_node[a];
+    PieceNode* nc = b.square_node[c];
+    b.square_node[a] = nc;
+    b.square_node[c] = na;
+    na->square = c;
+    nc->square = a;
+}
+
+inline void add_pst(Board& b, int colour, Piece c, Square s, int sign) {
+    b.pst_sum[colour][0] = int16_t(b.pst_sum[colour][0] + sign * pst[c][s]);
+    b.pst_sum[colour][1] = int16_t(b.pst_sum[colour][1] + sign * pst[c][s + 8]);
+}
+
+inline int chebyshev(Square a, Square c) {
+    int dr = iabs(rank_of(a) - rank_of(c)), df = iabs(file_of(a) - file_of(c));
+    return dr > df ? dr : df;
+}
+
+// Walks from s + d over empty cells; a man of `colour` there that attacks k along
+// the line gives the square, else 0.
+inline Square slider_behind(const Board& b, Square s, int d, Square k, int colour) {
+    s += d;
+    while (b.squares[s] == empty) s += d;
+    Piece c = b.squares[s];
+    if (c == guard || piece_colour(c) != colour) return 0;
+    return (attack_vector(s - k).bits & attack_bit[c]) ? s : 0;
+}
+
+}  // namespace
+
+void list_insert(Board& b, Piece code, Square square, PieceNode* after) {
+    link_after(b, code, b.square_node[square], after);
+}
+
+PieceNode* list_remove(Board& b, Piece code, Square square) { return unlink(b, code, b.square_node[square]); }
+
+void node_swap(Board& b, Square a, Square c) { swap_nodes(b, a, c); }
+
+void do_move(Board& b, Move m) {
+    UndoRecord& r = b.history[b.hply];
+    int32_t* sq = b.squares;
+    const int me = b.player, opp = b.opponent;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece p = move_piece(m), w = move_captured(m), e = move_promotion(m);
+    uint64_t occ = b.occupied;
+
+    r.move = m;
+    r.castle = b.castle;
+    r.epsquare = b.epsquare;
+    r.fifty = b.fifty;
+    std::memcpy(r.pst_sum, b.pst_sum, sizeof r.pst_sum);
+    r.occupied = occ;
+    r.hash_key = b.hash_key;
+    r.pawn_hash_key = b.pawn_hash_key;
+    r.pieces_bb[0] = b.pieces_bb[0];
+    r.pieces_bb[1] = b.pieces_bb[1];
+    r.pawns_bb[0] = b.pawns_bb[0];
+    r.pawns_bb[1] = b.pawns_bb[1];
+    r.check_square = 0;
+
+    // Check information, from the board before the move.
+    const Square k = b.list_head[opp * 6 + king]->square;
+    const Piece q = e ? e : p;
+    const int mstep = attack_vector(to - from).step;
+    int checks = 0;
+    if (q == me * 6 + pawn) {
+        Square ahead = to + pawn_dir[me];
+        if (k == ahead + 1 || k == ahead - 1) checks = 1;
+    } else if (attack_vector(k - to).bits & attack_bit[q]) {
+        int t = piece_type[q];
+        if (t == knight || t == king) checks = 1;
+        else if (e && mstep == attack_vector(to - k).step) checks = (between88(k, from) & occ) ? 0 : 1;
+        else checks = (between88(k, to) & occ) ? 0 : 1;
+    }
+    int d = attack_vector(from - k).step;
+    if (d && iabs(d) != iabs(mstep) && !(between88(k, from) & occ)) {
+        if (Square x = slider_behind(b, from, d, k, me)) {
+            checks += 2;
+            r.check_square = x;
+        }
+    }
+    if (m & (castle_flag | ep_flag)) {
+        if (m & castle_flag) {
+            Square rd = to > from ? to - 1 : to + 1;
+            if (attack_vector(rd - k).bits & 4) {
+                uint64_t line = rank_of(rd) == rank_of(k) ? between88(from, k) : between88(rd, k);
+                if (!(line & occ)) {
+                    checks += 2;
+                    r.check_square = rd;
+                }
+            }
+        } else {
+            Square c = to > from ? to - 16 : to + 16;
+            int ed = attack_vector(c - k).step;
+            if (ed && iabs(ed) != 16) {
+                Square near = c, start = c;
+                if (iabs(ed) == 1) {
+                    if (chebyshev(from, k) < chebyshev(c, k)) near = from;
+                    else start = from;
+                }
+                if (!(between88(k, near) & occ)) {
+                    if (Square x = slider_behind(b, start, ed, k, me)) {
+                        checks += 2;
+                        r.check_square = x;
+                    }
+                }
+            }
+        }
+    }
+    r.checks = checks;
+
+    uint64_t key = b.hash_key;
+    if (w) {
+        Square c = to;
+        if (m & ep_flag) {
+            c = to - pawn_dir[me];
+            occ ^= square_mask[c];
+        }
+        r.captured_prev = unlink(b, w, b.square_node[c]);
+        sq[c] = empty;
+        uint64_t wk = piece_key(w, c);
+        key ^= wk;
+        if (piece_type[w] == pawn) {
+            b.pawn_hash_key ^= wk;
+            b.pawns_bb[opp] ^= square_mask[c];
+            b.pawn_count[opp]--;
+        } else {
+            b.pieces_bb[opp] ^= square_mask[c];
+            b.piece_material[opp] -= piece_value[w];
+        }
+        add_pst(b, opp, w, c, -1);
+        b.man_count[w]--;
+        b.men_total--;
+    }
+    b.occupied = (occ ^ square_mask[from]) | square_mask[to];
+
+    if (e) {
+        sq[to] = e;
+        sq[from] = empty;
+        link_after(b, e, b.square_node[to], nullptr);
+        r.promoted_prev = unlink(b, p, b.square_node[from]);
+        b.pawns_bb[me] ^= square_mask[from];
+        b.pieces_bb[me] ^= square_mask[to];
+        uint64_t pk = piece_key(p, from);
+        key ^= pk ^ piece_key(e, to);
+        b.pawn_hash_key ^= pk;
+        b.pawn_count[me]--;
+        b.piece_material[me] += piece_value[e];
+        add_pst(b, me, e, to, 1);
+        add_pst(b, me, p, from, -1);
+        b.man_count[p]--;
+        b.man_count[e]++;
+    } else {
+        sq[to] = p;
+        sq[from] = empty;
+        swap_nodes(b, from, to);
+        uint64_t mk = piece_key(p, from) ^ piece_key(p, to);
+        key ^= mk;
+        uint64_t both = square_mask[from] | square_mask[to];
+        if (piece_type[p] == pawn) {
+            b.pawns_bb[me] ^= both;
+            b.pawn_hash_key ^= mk;
+        } else {
+            b.pieces_bb[me] ^= both;
+        }
+        b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + pst[p][to] - pst[p][from]);
+        b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + pst[p][to + 8] - pst[p][from + 8]);
+    }
+
+    if (m & castle_flag) {
+        Square rf = to > from ? to + 1 : to - 2;
+        Square rt = to > from ? to - 1 : to + 1;
+        Piece rook_code = me * 6 + rook;
+        sq[rt] = rook_code;
+        sq[rf] = empty;
+        swap_nodes(b, rf, rt);
+        uint64_t both = square_mask[rf] | square_mask[rt];
+        b.pieces_bb[me] ^= both;
+        b.occupied ^= both;
+        key ^= piece_key(rook_code, rf) ^ piece_key(rook_code, rt);
+        b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + pst[rook_code][rt] - pst[rook_code][rf]);
+        b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + pst[rook_code][rt + 8] - pst[rook_code][rf + 8]);
+    }
+
+    if (b.epsquare) {
+        key ^= hash_keys[896 + (b.epsquare & 7)];
+        b.epsquare = 0;
+    }
+    b.fifty++;
+    if (piece_type[p] == pawn) {
+        b.fifty = 0;
+        if (to - from == 2 * pawn_dir[me]) {
+            b.epsquare = (from + to) / 2;
+            key ^= hash_keys[896 + (b.epsquare & 7)];
+        }
+    } else if (w) {
+        b.fifty = 0;
+    }
+    if (b.castle) {
+        int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
+        if (c != b.castle) {
+            key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
+            b.castle = c;
+        }
+    }
+    b.hash_key = key;
+    b.hply++;
+    b.player = opp;
+    b.opponent = me;
+}
+
+void undo_move(Board& b) {
+    b.hply--;
+    const int me = b.opponent, opp = b.player;
+    b.player = me;
+    b.opponent = opp;
+    const UndoRecord& r = b.history[b.hply];
+    int32_t* sq = b.squares;
+    const Move m = r.move;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece w = move_captured(m), e = move_promotion(m);
+
+    b.epsquare = r.epsquare;
+    b.castle = r.castle;
+    b.fifty = r.fifty;
+    std::memcpy(b.pst_sum, r.pst_sum, sizeof b.pst_sum);
+    b.occupied = r.occupied;
+    b.pieces_bb[0] = r.pieces_bb[0];
+    b.pieces_bb[1] = r.pieces_bb[1];
+    b.pawns_bb[0] = r.pawns_bb[0];
+    b.pawns_bb[1] = r.pawns_bb[1];
+    b.hash_key = r.hash_key;
+    b.pawn_hash_key = r.pawn_hash_key;
+
+    if (m & castle_flag) {
+        Square rf = to > from ? to + 1 : to - 2;
+        Square rt = to > from ? to - 1 : to + 1;
+        sq[rf] = sq[rt];
+        sq[rt] = empty;
+        swap_nodes(b, rt, rf);
+    }
+    if (e) {
+        Piece pawn_code = me * 6 + pawn;
+        sq[from] = pawn_code;
+        sq[to] = empty;
+        link_after(b, pawn_code, b.square_node[from], r.promoted_prev);
+        unlink(b, e, b.square_node[to]);
+        b.pawn_count[me]++;
+        b.piece_material[me] -= piece_value[e];
+        b.man_count[pawn_code]++;
+        b.man_count[e]--;
+    } else {
+        sq[from] = sq[to];
+        sq[to] = empty;
+        swap_nodes(b, from, to);
+    }
+    if (w) {
+        Square c = (m & ep_flag) ? to - pawn_dir[me] : to;
+        sq[c] = w;
+        link_after(b, w, b.square_node[c], r.captured_prev);
+        if (piece_type[w] == pawn) b.pawn_count[opp]++;
+        else b.piece_material[opp] += piece_value[w];
+        b.man_count[w]++;
+        b.men_total++;
+    }
+}
+
+void push_move(Searcher& s, Move m) {
+    do_move(s, m);
+    s.ply++;
+    s.current_node++;
+}
+
+void pop_move(Searcher& s) {
+    s.ply--;
+    s.current_node--;
+    undo_move(s);
+}
+
+void push_null(Searcher& s) {
+    UndoRecord& r = s.history[s.hply];
+    r.move = 0;
+    r.castle = s.castle;
+    r.epsquare = s.epsquare;
+    r.fifty = s.fifty;
+    r.hash_key = s.hash_key;
+    r.checks = 0;
+    r.check_square = 0;
+    if (s.epsquare) {
+        s.hash_key ^= hash_keys[896 + (s.epsquare & 7)];
+        s.epsquare = 0;
+    }
+    std::swap(s.player, s.opponent);
+    s.fifty++;
+    s.hply++;
+    s.ply++;
+    s.current_node++;
+}
+
+void pop_null(Searcher& s) {
+    s.ply--;
+    s.hply--;
+    std::swap(s.player, s.opponent);
+    s.current_node--;
+    const UndoRecord& r = s.history[s.hply];
+    s.epsquare = r.epsquare;
+    s.fifty = r.fifty;
+    s.hash_key = r.hash_key;
+}
+
+int is_draw(const Board& b) {
+    if (b.fifty > 100) return 1;
+    if (b.fifty == 100 && !in_check(b)) return 1;
+    if (b.hply <= 1) return 0;
+    int stop = b.hply - b.fifty;
+    if (stop < 0) stop = 0;
+    for (int i = b.hply - 2; i >= stop; i -= 2)
+        if (b.history[i].hash_key == b.hash_key) return 1;
+    return 0;
+}

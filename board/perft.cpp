@@ -1,0 +1,44 @@
+// Leaf counting through the search's own machinery: the picker and push/pop.
+#include "board/movegen.h"
+#include "driver/console.h"
+#include "search/search.h"
+
+namespace {
+
+inline void start_node(SearchNode& n, int depth) {
+    n.depth = depth;
+    n.gen_status = 0;
+    // Stale table moves and killers of an earlier search must not be handed out.
+    n.hash_move = 0;
+    n.killer[0] = n.killer[1] = 0;
+}
+
+}  // namespace
+
+int64_t perft_count(Searcher& s, int depth, bool dots) {
+    if (depth <= 0) return 1;
+    const int start = s.ply;
+    start_node(*s.current_node, depth);
+    int64_t leaves = 0;
+    for (;;) {
+        const int child_depth = s.current_node->depth - 1;
+        Move m = next_move(s);
+        if (!m) {
+            if (s.ply == start) return leaves;
+            pop_move(s);
+            continue;
+        }
+        push_move(s, m);
+        if (child_depth <= 0) {
+            leaves++;
+            pop_move(s);
+        } else if (s.ply >= max_ply - 1) {
+            pop_move(s);
+        } else {
+            if (dots && s.ply == start + 1) print_std(".");
+            start_node(*s.current_node, child_depth);
+        }
+    }
+}
+
+int64_t perft(Searcher& s, int depth) { return perft_count(s, depth, true); }

@@ -1,0 +1,44 @@
+// The open book file: start-up, record reads and the binary search per section.
+#include "book/book.h"
+
+bool book_on = false;
+int64_t white_count = 0;
+int64_t black_count = 0;
+
+namespace {
+BookReader book_file;
+}
+
+bool open_book_file(const char* path) {
+    book_on = book_reader_open(book_file, path);
+    white_count = book_file.counts[0];
+    black_count = book_file.counts[1];
+    return book_on;
+}
+
+void close_book() {
+    book_reader_close(book_file);
+    book_on = false;
+    white_count = black_count = 0;
+}
+
+void open_book() { open_book_file("book.dat"); }
+
+BookEntry read_entry(int64_t index) { return book_reader_entry(book_file, index); }
+
+bool find_entry(uint64_t key, int side, BookEntry* out) {
+    if (!book_file.file) return false;
+    int64_t lo = side == 0 ? 0 : white_count;
+    int64_t hi = side == 0 ? white_count - 1 : white_count + black_count - 1;
+    while (lo <= hi) {
+        int64_t mid = (lo + hi) / 2;
+        BookEntry e = read_entry(mid);
+        if (e.key == key) {
+            *out = e;
+            return true;
+        }
+        if (e.key < key) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return false;
+}

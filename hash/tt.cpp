@@ -1,0 +1,161 @@
+// Transposition table: two halves (White / Black to move) of 4-entry buckets, shared
+// by every search thread without locks.
+//
+// Each entry is two atomic words: `check` = key ^ data and `data` (move, score, depth,
+// flags packed as a HashEntry would hold them). A reader recomputes the key from both
+// words, so an entry torn by a concurrent writer simply fails to match: a miss, never
+// undefined behaviour. Hash moves are still validated by the search before use.
+//
+// Replacement: a store for a new position takes an empty entry if the bucket has one,
+// otherwise the entry with the lowest keep-value, where an entry written during the
+// current search (its age equals tt_age) is worth 256 plus its depth and an older one
+// only its depth. So entries of earlier searches go first, shallowest first, and deep
+// entries of the current search survive shallow ones.
+#include "hash/tt.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "search/searcher.h"
+
+int32_t tt_age = 0;
+
+namespace {
+
+struct TtEntry {
+    std::atomic<uint64_t> check;
+    std::atomic<uint64_t> data;
+};
+
+struct alignas(64) TtBucket {
+    TtEntry entry[4];
+};
+static_assert(sizeof(TtBucket) == 64, "a bucket is one cache line");
+
+constexpr uint64_t start_buckets = 256;
+
+TtBucket start_table[2 * start_buckets];
+TtBucket* table = start_table;   // [0, buckets) White to move, [buckets, 2 buckets) Black
+uint64_t buckets = start_buckets;
+uint64_t tt_mask = start_buckets - 1;
+
+// data word: move bits 0-31, score 32-47, depth 48-55, flags 56-63.
+inline uint64_t pack(Move move, int score, int depth, int flags) {
+    return uint64_t(move) | uint64_t(uint16_t(int16_t(score))) << 32 | uint64_t(uint8_t(depth)) << 48 |
+           uint64_t(uint8_t(flags)) << 56;
+}
+inline Move data_move(uint64_t d) { return Move(d & 0xffffffffu); }
+inline int data_score(uint64_t d) { return int16_t(uint16_t(d >> 32)); }
+inline int data_depth(uint64_t d) { return int(uint8_t(d >> 48)); }
+inline int data_flags(uint64_t d) { return int(uint8_t(d >> 56)); }
+
+inline int to_stored(int score, int ply) {
+    if (score > 3000) return score + win_ply * (ply + 1);
+    if (score < -3000) return score - win_ply * (ply + 1);
+    return score;
+}
+inline int from_stored(int score, int ply) {
+    if (score > 3000) return score - win_ply * (ply + 1);
+    if (score < -3000) return score + win_ply * (ply + 1);
+    return score;
+}
+
+inline TtBucket& bucket_of(int side, uint64_t key) { return table[uint64_t(side) * buckets + (key & tt_mask)]; }
+
+inline int clamp_depth(int depth) { return depth < 0 ? 0 : depth > 255 ? 255 : depth; }
+
+void zero(TtBucket* t, uint64_t n) {
+    for (uint64_t i = 0; i < n; i++)
+        for (TtEntry& e : t[i].entry) {
+            e.check.store(0, std::memory_order_relaxed);
+            e.data.store(0, std::memory_order_relaxed);
+        }
+}
+
+}  // namespace
+
+int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out) {
+    TtBucket& b = bucket_of(side, key);
+    for (TtEntry& e : b.entry) {
+        uint64_t d = e.data.load(std::memory_order_relaxed);
+        if ((e.check.load(std::memory_order_relaxed) ^ d) != key) continue;
+        int score = from_stored(data_score(d), ply);
+        int flags = data_flags(d);
+        int bound = (flags & 3) + 3;
+        int entry_depth = data_depth(d);
+        out->move = data_move(d);
+        out->depth = entry_depth;
+        out->score = score;
+        out->mate_threat = (flags >> 2) & 1;
+        int result;
+        if (depth <= entry_depth && bound == exact) result = exact;
+        else if (depth <= entry_depth && bound == lower && score >= beta) result = lower;
+        else if (depth <= entry_depth && bound == upper && score <= alpha) result = upper;
+        else if (entry_depth < depth - 4) result = hash_hit;
+        else if (bound == upper && score < beta) result = avoid_null;
+        else result = hash_hit;
+        out->result = result;
+        return result;
+    }
+    out->result = no_entry;
+    out->move = 0;
+    return no_entry;
+}
+
+void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, Move move, int mate_threat) {
+    TtBucket& b = bucket_of(side, key);
+    int flags = (bound - 3) | (mate_threat ? 4 : 0) | ((tt_age & 31) << 3);
+    depth = clamp_depth(depth);
+    for (TtEntry& e : b.entry) {
+        uint64_t d = e.data.load(std::memory_order_relaxed);
+        if ((e.check.load(std::memory_order_relaxed) ^ d) != key) continue;
+        if (bound == move_only && move == data_move(d)) return;
+        if (move == 0) move = data_move(d);
+        uint64_t nd = pack(move, to_stored(score, ply), depth, flags);
+        e.data.store(nd, std::memory_order_relaxed);
+        e.check.store(key ^ nd, std::memory_order_relaxed);
+        return;
+    }
+    TtEntry* victim = &b.entry[0];
+    int lowest = 1 << 30;
+    for (TtEntry& e : b.entry) {
+        uint64_t d = e.data.load(std::memory_order_relaxed);
+        uint64_t c = e.check.load(std::memory_order_relaxed);
+        if (c == 0 && d == 0) {
+            victim = &e;
+            break;
+        }
+        int keep = data_depth(d) + ((data_flags(d) >> 3) == (tt_age & 31) ? 256 : 0);
+        if (keep < lowest) {
+            lowest = keep;
+            victim = &e;
+        }
+    }
+    uint64_t nd = pack(move, to_stored(score, ply), depth, flags);
+    victim->data.store(nd, std::memory_order_relaxed);
+    victim->check.store(key ^ nd, std::memory_order_relaxed);
+}
+
+bool set_tt_size(uint64_t n) {
+    if (n == 0) {
+        clear_tt();
+        return true;
+    }
+    if ((n & (n - 1)) != 0 || n > (uint64_t(SIZE_MAX) / sizeof(TtBucket)) / 2) return false;
+    void* raw = std::aligned_alloc(alignof(TtBucket), size_t(2 * n) * sizeof(TtBucket));
+    if (!raw) return false;
+    TtBucket* fresh = new (raw) TtBucket[2 * n];
+    zero(fresh, 2 * n);
+    TtBucket* old = table;
+    table = fresh;
+    buckets = n;
+    tt_mask = n - 1;
+    if (old != start_table) std::free(old);
+    return true;
+}
+
+void clear_tt() { zero(table, 2 * buckets); }
+
+uint64_t tt_buckets() { return buckets; }

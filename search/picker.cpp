@@ -1,0 +1,161 @@
+// The staged move picker: table move, good captures, killers, quiet moves by
+// history, then the losing captures.
+#include "board/attacks.h"
+#include "board/movegen.h"
+#include "board/see.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int32_t duplicate_score = -16777216;
+
+inline int32_t history_of(int side, Move m) {
+    return history_table[side][sq64(move_from(m)) * 64 + sq64(move_to(m))].load(std::memory_order_relaxed);
+}
+
+inline void append(SearchNode& n, Move m, int32_t score) {
+    if (n.count >= max_moves) return;
+    n.moves[n.count] = m;
+    n.scores[n.count++] = score;
+}
+
+void stage_evasions(Searcher& s, SearchNode& n) {
+    int first = n.count;
+    gen_evasions(s);
+    for (int i = first; i < n.count; i++) {
+        Move m = n.moves[i];
+        int32_t score;
+        if (m == n.hash_move) score = 10000;
+        else if (m == n.killer[0]) score = 90;
+        else if (m == n.killer[1]) score = 80;
+        else if (move_is_capture(m) || move_is_promotion(m)) {
+            score = see(s, m);
+            if (score < 0) score -= 0x800000;
+        } else {
+            score = history_of(s.player, m) - 0x800000;
+        }
+        n.scores[i] = score;
+    }
+    n.sort_mode = 1;
+}
+
+void stage_captures(Searcher& s, SearchNode& n) {
+    int first = n.count;
+    gen_captures(s);
+    for (int i = first; i < n.count; i++) {
+        Move m = n.moves[i];
+        n.scores[i] = m == n.hash_move ? duplicate_score
+                                       : 32 * see_value[move_promotion(m)] + 16 * see_value[move_captured(m)] -
+                                             see_value[move_piece(m)];
+    }
+    n.sort_mode = 1;
+}
+
+void stage_killers(Searcher& s, SearchNode& n) {
+    for (int k = 0; k < 2; k++) {
+        Move m = n.killer[k];
+        if (m && m != n.hash_move && is_valid_move(s, m)) append(n, m, k == 0 ? 2000 : 1000);
+    }
+    n.sort_mode = 0;
+}
+
+void stage_quiets(Searcher& s, SearchNode& n) {
+    int first = n.count;
+    gen_quiets(s);
+    const Move hash = n.hash_move, k0 = n.killer[0], k1 = n.killer[1];
+    const auto& history = history_table[s.player];
+    for (int i = first; i < n.count; i++) {
+        Move m = n.moves[i];
+        int32_t score;
+        if (m == hash || m == k0 || m == k1) score = duplicate_score;
+        else if (move_is_castle(m)) score = 1000;
+        else {
+            Square from = move_from(m), to = move_to(m);
+            const int32_t* row = pst[move_piece(m)];
+            score = history[sq64(from) * 64 + sq64(to)].load(std::memory_order_relaxed) +
+                    2 * (row[to] - row[from]) - 0x7FFE70;
+        }
+        n.scores[i] = score;
+    }
+    n.sort_mode = 2;
+}
+
+void stage_bad_captures(SearchNode& n) {
+    for (int i = 0; i < n.bad_count; i++) append(n, n.bad_captures[i], 0);
+    n.sort_mode = 0;
+}
+
+}  // namespace
+
+void select_best(SearchNode& node, int start, int end) {
+    int best = start;
+    int32_t top = node.scores[start];
+    for (int i = start + 1; i < end; i++)
+        if (node.scores[i] > top) {
+            top = node.scores[i];
+            best = i;
+        }
+    if (best != start) {
+        Move m = node.moves[best];
+        node.moves[best] = node.moves[start];
+        node.moves[start] = m;
+        node.scores[best] = node.scores[start];
+        node.scores[start] = top;
+    }
+}
+
+Move next_move(Searcher& s) {
+    SearchNode& n = *s.current_node;
+    if (n.gen_status == 0) {
+        n.count = n.current_index = n.bad_count = 0;
+        n.gen_status = 1;
+    }
+    const bool checked = in_check(s);
+    for (;;) {
+        while (n.current_index >= n.count) {
+            if (n.gen_status > 5) return 0;
+            switch (n.gen_status) {
+                case 1:
+                    if (checked) {
+                        stage_evasions(s, n);
+                        n.gen_status = 6;
+                    } else {
+                        if (n.hash_move) append(n, n.hash_move, 10000);
+                        n.sort_mode = 0;
+                    }
+                    break;
+                case 2: stage_captures(s, n); break;
+                case 3: stage_killers(s, n); break;
+                case 4: stage_quiets(s, n); break;
+                default: stage_bad_captures(n); break;
+            }
+            n.gen_status++;
+        }
+        int i = n.current_index;
+        if (n.sort_mode) select_best(n, i, n.count);
+        if (n.scores[i] == duplicate_score) {
+            n.current_index = n.count;
+            continue;
+        }
+        Move m = n.moves[i];
+        if (!checked) {
+            if (is_illegal(s, m)) {
+                n.current_index++;
+                continue;
+            }
+            if (n.gen_status == 3 && see_value[move_captured(m)] < see_value[move_piece(m)]) {
+                int v = see(s, m);
+                n.scores[i] = v;
+                // A full side list hands the capture out now rather than lose it.
+                if (v < 0 && n.bad_count < max_bad_captures) {
+                    n.bad_captures[n.bad_count++] = m;
+                    n.current_index++;
+                    continue;
+                }
+            }
+        }
+        n.current_move = m;
+        n.current_index++;
+        return m;
+    }
+}

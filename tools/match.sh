@@ -1,0 +1,216 @@
+#!/bin/bash
+# Plays a match between two XBoard engines under Debian's xboard (match mode, headless
+# under Xvfb), one xboard per game, a few games at a time, and prints the score.
+#
+# usage: tools/match.sh [options]
+#   -e1 CMD      engine under test (default: build/vorlane, run from a copy of run/)
+#   -d1 DIR      its working directory (default: run/)
+#   -e2 CMD      opponent: fairymax, phalanx, gnuchess, sjeng, hoichess, stockfish, or a command
+#   -d2 DIR      the opponent's working directory (default: an empty one per game)
+#   -n N         number of games (default 20); each opening is played twice, colours swapped
+#   -tc TC       time control: BASE+INC ("0:10+0.1", minutes:seconds) or MOVES/BASE ("40/1:00")
+#   -j N         games played at the same time (default 4)
+#   -ponder      both engines ponder (xboard sends "hard")
+#   -openings F  EPD or FEN file, one position a line, or a PGN file (default: the shared
+#                openings.epd, else pgn-extract's eco.pgn)
+#   -first K     first opening index, 1-based (default 1)
+#   -o DIR       output directory (default: build/match-out/<date-time>)
+#   -gnuchess-uci  run gnuchess as a UCI engine through polyglot instead of "gnuchess -x"
+# Each game leaves in DIR/games/NNNN/: game.pgn (xboard's own record), debug.txt (the whole
+# protocol), xboard.out, status1/status2 (how each engine process ended) and the engines'
+# working directories. The summary is printed by tools/match_summary.py and kept in DIR/summary.txt.
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+
+e1="$root/build/vorlane"; d1="$root/run"
+e2=fairymax; d2=""
+games=20; tc="0:10+0.1"; jobs=4; ponder=false; openings=""; first=1; out=""
+gnuchess_uci=false
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -e1) e1=$2; shift 2 ;;
+    -d1) d1=$2; shift 2 ;;
+    -e2) e2=$2; shift 2 ;;
+    -d2) d2=$2; shift 2 ;;
+    -n) games=$2; shift 2 ;;
+    -tc) tc=$2; shift 2 ;;
+    -j) jobs=$2; shift 2 ;;
+    -ponder) ponder=true; shift ;;
+    -openings) openings=$2; shift 2 ;;
+    -first) first=$2; shift 2 ;;
+    -o) out=$2; shift 2 ;;
+    -gnuchess-uci) gnuchess_uci=true; shift ;;
+    -inner) inner=1; shift ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "match.sh: unknown option $1 (try -h)" >&2; exit 2 ;;
+  esac
+done
+
+# --- tools the match needs ----------------------------------------------------------
+need=""
+for pair in xboard:/usr/games/xboard xvfb:/usr/bin/xvfb-run python3:/usr/bin/python3 \
+            fairymax:/usr/games/fairymax phalanx:/usr/games/phalanx gnuchess:/usr/games/gnuchess \
+            polyglot:/usr/games/polyglot pgn-extract:/usr/games/pgn-extract; do
+  [ -e "${pair#*:}" ] || need="$need ${pair%%:*}"
+done
+if [ -n "$need" ]; then
+  if [ "$(id -u)" = 0 ]; then
+    echo "installing:$need"
+    apt-get update -qq > /dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need > /dev/null || exit 1
+  else
+    echo "match.sh: missing packages:$need (install them with apt-get)" >&2
+    exit 1
+  fi
+fi
+
+[ -n "$out" ] || out="$root/build/match-out/$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$out/games" || exit 1
+out=$(cd "$out" && pwd)
+
+# All xboards share one virtual display.
+if [ -z "${inner:-}" ]; then
+  args=(-e1 "$e1" -d1 "$d1" -e2 "$e2" -d2 "$d2" -n "$games" -tc "$tc" -j "$jobs"
+        -openings "$openings" -first "$first" -o "$out" -inner)
+  $ponder && args+=(-ponder)
+  $gnuchess_uci && args+=(-gnuchess-uci)
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "${args[@]}"
+fi
+
+# --- the opponent ---------------------------------------------------------------------
+uci2=false; feed2=""
+case "$e2" in
+  fairymax|phalanx|sjeng|hoichess) e2="/usr/games/$e2" ;;
+  gnuchess)
+    if $gnuchess_uci; then e2="/usr/games/gnuchess -u"; uci2=true
+    else e2="/usr/games/gnuchess -x"; feed2="--feed 10"; fi ;;
+  stockfish|glaurung|toga2) e2="/usr/games/$e2"; uci2=true ;;
+esac
+case "$e2" in */gnuchess\ -x*|gnuchess\ -x*) feed2="--feed 10" ;; esac
+
+# --- time control -----------------------------------------------------------------------
+case "$tc" in
+  */*) tc_args=(-timeControl "${tc#*/}" -movesPerSession "${tc%%/*}")
+       base=${tc#*/}; inc=0; mps=${tc%%/*} ;;
+  *+*) tc_args=(-timeControl "${tc%%+*}" -timeIncrement "${tc#*+}")
+       base=${tc%%+*}; inc=${tc#*+}; mps=0 ;;
+  *)   tc_args=(-timeControl "$tc"); base=$tc; inc=0; mps=0 ;;
+esac
+# Seconds of one side's base time, for the watchdog's game limit.
+case "$base" in *:*) base_s=$(( ${base%%:*} * 60 + 10#${base#*:} )) ;; *) base_s=$(( base * 60 )) ;; esac
+sessions=1; [ "$mps" -gt 0 ] && sessions=$(( 300 / mps + 1 ))
+game_limit=$(python3 -c "print(int(2 * ($base_s * $sessions + $inc * 300) + 120))")
+
+# --- openings as FEN, one a line -----------------------------------------------------
+if [ -z "$openings" ]; then
+  for f in "$root/../shared/data/openings.epd" /work/shared/data/openings.epd \
+           /usr/share/pgn-extract/eco.pgn; do
+    [ -f "$f" ] && { openings=$f; break; }
+  done
+fi
+[ -f "$openings" ] || { echo "match.sh: no openings file" >&2; exit 1; }
+fens="$out/openings.fen"
+case "$openings" in
+  *.pgn)
+    # End positions of the opening lines of at least six plies.
+    /usr/games/pgn-extract -s -Wepd --minply 6 "$openings" 2>/dev/null \
+      | awk '{h=0;f=1; for(i=5;i<=NF;i++){if($i=="hmvc")h=$(i+1)+0; if($i=="fmvn")f=$(i+1)+0}
+             if (NF>=4) print $1,$2,$3,$4,h,f}' > "$fens" ;;
+  *)
+    # EPD (four fields and operations) or FEN (six fields).
+    awk '$0 !~ /^[ \t]*(#|$)/ {
+           if ($5 ~ /^[0-9]+$/ && $6 ~ /^[0-9]+;?$/) { sub(/;$/,"",$6); print $1,$2,$3,$4,$5,$6; next }
+           h=0; f=1
+           for(i=5;i<=NF;i++){ if($i=="hmvc")h=$(i+1)+0; if($i=="fmvn")f=$(i+1)+0 }
+           print $1,$2,$3,$4,h,f }' "$openings" > "$fens" ;;
+esac
+n_open=$(grep -c . "$fens")
+[ "$n_open" -gt 0 ] || { echo "match.sh: no positions in $openings" >&2; exit 1; }
+
+cat > "$out/match.txt" <<EOF
+engine1: $e1 (dir ${d1:-none})
+engine2: $e2 (dir ${d2:-none})
+games: $games  time control: $tc  parallel: $jobs  ponder: $ponder
+openings: $openings ($n_open positions, from $first)
+EOF
+cat "$out/match.txt"
+
+# --- one game ---------------------------------------------------------------------------
+kill_tree() {   # ends a process and everything it started, by id
+  local pid=$1 kid
+  for kid in $(ps -o pid= --ppid "$pid" 2>/dev/null); do kill_tree "$kid"; done
+  kill -TERM "$pid" 2>/dev/null
+}
+
+engine_dir() {   # private working directory for one engine in one game
+  local src=$1 dst=$2 f
+  mkdir -p "$dst"
+  if [ -n "$src" ] && [ -d "$src" ]; then
+    for f in "$src"/* "$src"/.[!.]*; do
+      [ -e "$f" ] || continue
+      case "$(basename "$f")" in log) ;; *) ln -s "$(cd "$(dirname "$f")" && pwd)/$(basename "$f")" "$dst/" ;; esac
+    done
+  fi
+  mkdir -p "$dst/log"
+}
+
+run_game() {
+  local g=$1 gdir pos white_is_e1 fcp scp fd sd
+  gdir="$out/games/$(printf %04d "$g")"
+  rm -rf "$gdir"; mkdir -p "$gdir/home"
+  pos=$(( (first - 1 + g / 2) % n_open + 1 ))
+  white_is_e1=$(( g % 2 == 0 ))
+  engine_dir "$d1" "$gdir/e1"
+  engine_dir "$d2" "$gdir/e2"
+  local g1="python3 $here/engine_guard.py $gdir/status1 $gdir/game.pgn -- $e1"
+  local g2="python3 $here/engine_guard.py $gdir/status2 $gdir/game.pgn $feed2 -- $e2"
+  local -a uci_w=() uci_b=()
+  if [ "$white_is_e1" = 1 ]; then
+    fcp=$g1; fd=$gdir/e1; scp=$g2; sd=$gdir/e2
+    $uci2 && uci_b=(-sUCI true)
+  else
+    fcp=$g2; fd=$gdir/e2; scp=$g1; sd=$gdir/e1
+    $uci2 && uci_w=(-fUCI true)
+  fi
+  printf 'game %d opening %d engine1 %s\n' "$g" "$pos" \
+    "$([ "$white_is_e1" = 1 ] && echo white || echo black)" > "$gdir/meta"
+
+  ( cd "$gdir" && exec env HOME="$gdir/home" /usr/games/xboard \
+      -fcp "$fcp" -fd "$fd" -scp "$scp" -sd "$sd" "${uci_w[@]}" "${uci_b[@]}" \
+      -matchMode true -matchGames 1 "${tc_args[@]}" \
+      -loadPositionFile "$fens" -loadPositionIndex "$pos" \
+      -saveGameFile "$gdir/game.pgn" -autoCallFlag true -ponderNextMove "$ponder" \
+      -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
+      -testLegality true -testClaims true -firstComputerString '' -secondComputerString '' \
+      -soundProgram true -debugMode true -nameOfDebugFile "$gdir/debug.txt" -noGUI \
+      > "$gdir/xboard.out" 2>&1 ) &
+  local xpid=$! start=$SECONDS crashed_at=0
+  # Watchdog: an engine that dies in mid-game leaves xboard waiting for its clock.
+  while kill -0 "$xpid" 2>/dev/null; do
+    sleep 0.5
+    if [ "$crashed_at" = 0 ] && grep -qsE 'game_over=0|fatal=1' "$gdir/status1" "$gdir/status2"; then
+      crashed_at=$SECONDS
+    fi
+    if [ "$crashed_at" != 0 ] && [ $(( SECONDS - crashed_at )) -ge 2 ]; then
+      echo "watchdog: engine died in mid-game" >> "$gdir/watchdog"; kill_tree "$xpid"; break
+    fi
+    if [ $(( SECONDS - start )) -ge "$game_limit" ]; then
+      echo "watchdog: game over its time limit (${game_limit}s)" >> "$gdir/watchdog"; kill_tree "$xpid"; break
+    fi
+  done
+  wait "$xpid" 2>/dev/null
+  python3 "$here/match_summary.py" --game "$gdir"
+}
+
+worker() {
+  local w=$1 g
+  for (( g = w; g < games; g += jobs )); do run_game "$g"; done
+}
+
+
+for (( w = 0; w < jobs; w++ )); do worker "$w" & done
+wait
+python3 "$here/match_summary.py" "$out" | tee "$out/summary.txt"

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Scores a match played by tools/match.sh.
+
+usage: match_summary.py OUTDIR          summary of every game in OUTDIR/games
+       match_summary.py --game GAMEDIR  classify one game, write GAMEDIR/result.txt
+
+Everything is read from what xboard and the engine guards leave behind: the PGN
+xboard saved (result and its reason), xboard's protocol log (forfeits, rejected
+claims, ponder hits), the guards' exit records and the watchdog's notes.
+"""
+import glob
+import math
+import os
+import re
+import sys
+
+SIDES = ("white", "black")
+
+
+def read(path):
+    try:
+        with open(path, encoding="latin-1") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def classify(gdir):
+    """Returns a dict: result from engine1's view and why the game ended."""
+    meta = read(os.path.join(gdir, "meta")).split()
+    e1_colour = meta[meta.index("engine1") + 1] if "engine1" in meta else "white"
+    e1_seat = "first" if e1_colour == "white" else "second"
+    pgn = read(os.path.join(gdir, "game.pgn"))
+    debug = read(os.path.join(gdir, "debug.txt"))
+    xout = read(os.path.join(gdir, "xboard.out"))
+    watchdog = read(os.path.join(gdir, "watchdog"))
+    status = {1: read(os.path.join(gdir, "status1")), 2: read(os.path.join(gdir, "status2"))}
+
+    m = re.search(r'\[Result "([^"]*)"\]', pgn)
+    result = m.group(1) if m else "*"
+    m = re.search(r'\{([^{}]*)\}\s*(1-0|0-1|1/2-1/2|\*)\s*$', pgn)
+    reason = m.group(1).strip() if m else ""
+    plies = len(re.findall(r'(?<![.\w])(?:[KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](?:=?[QRBN])?|O-O(?:-O)?)[+#]?',
+                           re.sub(r'\{[^{}]*\}|\[[^\]]*\]', ' ', pgn)))
+
+    colour_of = {1: e1_colour, 2: "black" if e1_colour == "white" else "white"}
+    loser = None        # engine number that lost by a fault
+    fault = ""
+    for eng in (1, 2):
+        if re.search(r"game_over=0|fatal=1", status[eng]):
+            loser, fault = eng, "crash"
+            break
+    if not fault and re.search(r"wins on time|loses on time|time forfeit", reason, re.I):
+        fault = "time"
+    elif not fault and re.search(r"illegal move|invalid move", reason + "\n" + xout, re.I) \
+            and not re.search(r"False illegal-move claim", reason):
+        fault = "illegal"
+    elif not fault and re.search(r"False (win|draw|illegal-move) claim", reason):
+        fault = "claim"
+    elif not fault and "exited unexpectedly" in xout:
+        fault = "crash"
+    elif not fault and watchdog:
+        fault = "hang"
+    if fault and loser is None:
+        if result in ("1-0", "0-1"):
+            losing_colour = "black" if result == "1-0" else "white"
+            loser = 1 if colour_of[1] == losing_colour else 2
+        else:
+            m = re.search(r"(first|second) chess program.*exited unexpectedly", xout)
+            if m:
+                loser = 1 if m.group(1) == e1_seat else 2
+
+    if loser == 1:
+        score = "0"
+    elif loser == 2:
+        score = "1"
+    elif result == "1/2-1/2":
+        score = "1/2"
+    elif result in ("1-0", "0-1"):
+        score = "1" if (result == "1-0") == (e1_colour == "white") else "0"
+    else:
+        score = "none"   # unfinished and no one to blame: not scored
+
+    seat = "first" if e1_seat == "first" else "second"
+    hits = len(re.findall(r"<%s\s*: ponder hit" % seat, debug))
+    misses = len(re.findall(r"<%s\s*: ponder miss" % seat, debug))
+    return {"score": score, "result": result, "reason": reason, "fault": fault,
+            "loser": loser or 0, "e1": e1_colour, "plies": plies,
+            "hits": hits, "misses": misses}
+
+
+def write_game(gdir):
+    r = classify(gdir)
+    line = ("score=%s result=%s e1=%s fault=%s loser=%d plies=%d ponder_hits=%d "
+            "ponder_misses=%d reason=%s\n"
+            % (r["score"], r["result"], r["e1"], r["fault"] or "none", r["loser"],
+               r["plies"], r["hits"], r["misses"], r["reason"]))
+    with open(os.path.join(gdir, "result.txt"), "w") as f:
+        f.write(line)
+    print("%s: %s" % (os.path.basename(gdir), line.rstrip()), flush=True)
+
+
+def elo(p):
+    p = min(max(p, 1e-6), 1 - 1e-6)
+    return -400.0 * math.log10(1.0 / p - 1.0)
+
+
+def summary(outdir):
+    games = sorted(glob.glob(os.path.join(outdir, "games", "*")))
+    rows = []
+    for g in games:
+        if not os.path.isdir(g):
+            continue
+        rows.append(classify(g))
+    w = sum(r["score"] == "1" for r in rows)
+    d = sum(r["score"] == "1/2" for r in rows)
+    l = sum(r["score"] == "0" for r in rows)
+    unscored = sum(r["score"] == "none" for r in rows)
+    n = w + d + l
+    print(read(os.path.join(outdir, "match.txt")).rstrip())
+    print("games: %d scored, %d unfinished" % (n, unscored))
+    print("engine1: +%d =%d -%d" % (w, d, l))
+    if n:
+        p = (w + 0.5 * d) / n
+        var = (w * (1 - p) ** 2 + d * (0.5 - p) ** 2 + l * p ** 2) / n
+        se = math.sqrt(var / n)
+        if 0 < p < 1:
+            lo, hi = elo(max(p - 1.96 * se, 1e-6)), elo(min(p + 1.96 * se, 1 - 1e-6))
+            print("score: %.1f%%  Elo difference: %+.0f +/- %.0f (95%%)"
+                  % (100 * p, elo(p), (hi - lo) / 2))
+        else:
+            # All won or all lost: only a bound, from half a point more or less.
+            bound = elo((0.5 if p == 0 else n - 0.5) / n)
+            print("score: %.1f%%  Elo difference: %s %+.0f (no error margin)"
+                  % (100 * p, "below" if p == 0 else "above", bound))
+    for eng in (1, 2):
+        faults = {k: sum(r["fault"] == k and r["loser"] == eng for r in rows)
+                  for k in ("time", "illegal", "crash", "claim", "hang")}
+        print("engine%d lost on time: %d, by illegal move: %d, by crash: %d, "
+              "by rejected claim: %d, hung: %d"
+              % (eng, faults["time"], faults["illegal"], faults["crash"],
+                 faults["claim"], faults["hang"]))
+    hits = sum(r["hits"] for r in rows)
+    misses = sum(r["misses"] for r in rows)
+    if hits or misses:
+        print("engine1 ponder hits: %d, ponder misses: %d" % (hits, misses))
+    reasons = {}
+    for r in rows:
+        key = re.sub(r"'.*", "", r["reason"]) or "(none)"
+        reasons[key] = reasons.get(key, 0) + 1
+    print("endings: " + ", ".join("%s %d" % (k, v) for k, v in
+                                  sorted(reasons.items(), key=lambda kv: -kv[1])))
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--game":
+        write_game(sys.argv[2])
+    elif len(sys.argv) == 2:
+        summary(sys.argv[1])
+    else:
+        sys.stderr.write(__doc__)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
