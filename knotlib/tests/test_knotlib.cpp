@@ -90,6 +90,9 @@ std::vector<Case> random_cases(int count, unsigned seed) {
 void check_tables() {
     for (int i = 0; i < n34; i++) {
         const kl::Sig& sig = all34[i];
+#ifdef KNOTLIB_QUICK
+        if (sig.n > 1 && std::strcmp(sig.name, "KQKR") != 0 && std::strcmp(sig.name, "KPKP") != 0) continue;
+#endif
         uint64_t checked = 0, errors = kl::verify_table(ctx, sig, &checked);
         CHECK(errors == 0 && checked > 0, "%s: %llu of %llu positions break the rules", sig.name,
               (unsigned long long)errors, (unsigned long long)checked);
