@@ -1,41 +1,55 @@
 # Front door over CMake. `make play` starts the engine in run/, `make test` runs every test.
 BUILD ?= build
 BUILD32 ?= build32
-JOBS ?= $(shell nproc)
+BUILD_ASAN ?= build-asan
+JOBS ?= $(shell n=$$(nproc 2> /dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build32 play test test32 sanitize bench clean
+.PHONY: all deps deps-test build build-tests build32 play test test32 sanitize bench clean
 
 all: build
 
 deps:
-	@tools/install_deps.sh
+	@tools/install_deps.sh build
 
+deps-test:
+	@tools/install_deps.sh test
+
+# The engine's build output goes to stderr: `make -s play` is what a GUI may start,
+# and its standard output is the protocol.
 build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS) >&2
+
+build-tests: deps-test
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-build32: deps
+build32: deps-test
 	@cmake -S . -B $(BUILD32) -DCMAKE_BUILD_TYPE=Release -DVORLANE_M32=ON > /dev/null
 	@cmake --build $(BUILD32) -j $(JOBS)
 
 play: build
-	@tools/prepare_run.sh $(BUILD)
-	@cd run && exec ../$(BUILD)/vorlane
+	@tools/prepare_run.sh $(BUILD) >&2
+	@cd run && exec $(abspath $(BUILD))/vorlane
 
-test: build
+test: build-tests
 	@tools/prepare_run.sh $(BUILD) > /dev/null
 	@cd $(BUILD) && ctest --output-on-failure
 
 test32: build32
 	@cd $(BUILD32) && ctest --output-on-failure -L unit
 
-sanitize: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined > /dev/null
-	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure
+# Tables that cannot be had are refused by the engine, so the allocator answers null
+# instead of stopping the run.
+sanitize: deps-test
+	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined > /dev/null
+	@cmake --build $(BUILD_ASAN) -j $(JOBS)
+	@cd $(BUILD_ASAN) && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ASAN_OPTIONS=allocator_may_return_null=1 ctest --output-on-failure
 
 bench: build
 	@for b in bench/*.sh; do [ -x "$$b" ] && "$$b" $(BUILD); done; true
 
 clean:
-	rm -rf $(BUILD) $(BUILD32) build-asan
+	rm -rf $(BUILD) $(BUILD32) $(BUILD_ASAN)

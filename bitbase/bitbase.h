@@ -15,10 +15,15 @@ using ProbeEgbbFn = int (*)(int player, int w_king, int b_king, int piece1, int 
 using LoadEgbbFn = void (*)(char* path, int cache_size, int load_options);
 extern ProbeEgbbFn probe_egbb;
 
+constexpr int egbb_name_size = 264;   // the library's path: directory, separator, file name
+
+extern std::atomic<bool> bitbase_loader_started;
+
 void start_bitbase_loader();   // starts the loader thread; it sets bitbases_ready at its end
+void wait_for_bitbases();      // until bitbases_ready, in 100 ms steps
 void bitbase_loader();
-int load_bitbases(const char* directory, int cache_bytes);
-bool probe_bitbases(Searcher& s, int* score);
+int load_bitbases(const char* directory, int cache_bytes);   // bitbase/loader.cpp
+bool probe_bitbases(Searcher& s, int* score);   // bitbase/probe.cpp
 bool search_probe(Searcher& s, int* score);
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)

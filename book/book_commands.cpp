@@ -10,6 +10,7 @@
 CommandResult cmd_book(CommandArgs& a) {
     const char* w = a.take();
     if (!w) {
+        if (book_on) show_book(main_board);
     } else if (std::strcmp(w, "on") == 0) {
         book_on = true;
     } else if (std::strcmp(w, "off") == 0) {
@@ -19,7 +20,12 @@ CommandResult cmd_book(CommandArgs& a) {
 }
 
 CommandResult cmd_build(CommandArgs& a) {
-    for (int i = 0; i < 5; i++) a.take();
+    const char* pgn = a.take();
+    const char* book = a.take();
+    int size = a.take_int();
+    int half_plies = a.take_int();
+    const char* colour = a.take();
+    build_book(main_board, pgn, book, size, half_plies, colour);
     return command_go_on;
 }
 

@@ -19,6 +19,12 @@ struct CommandArgs {
 
 using CommandFn = CommandResult (*)(CommandArgs&);
 
+int word_to_int(const char* word);   // atoi's reading, clipped to the int range
+
+// driver/protocol_commands.cpp: a "protover" given before the bitbase loader started
+// has its "feature done=1" sent here, once the start-up has waited for the loader.
+void send_owed_feature_done();
+
 // driver/protocol_commands.cpp
 CommandResult cmd_protover(CommandArgs&);
 CommandResult cmd_ignore(CommandArgs&);          // xboard, computer, post, nopost, random, option

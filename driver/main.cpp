@@ -1,14 +1,61 @@
 // Process entry: start-up in its fixed order, then the input loop.
-#include <cstdio>
+#include <unistd.h>
 
+#include "bitbase/bitbase.h"
+#include "board/attacks.h"
+#include "board/board.h"
+#include "book/book.h"
+#include "driver/command_stream.h"
+#include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/interpreter.h"
+#include "driver/state.h"
+#include "eval/eval.h"
+#include "search/searcher.h"
+#include "search/threads.h"
 
-int main() {
+namespace {
+
+// The arguments, each after one blank, as one command text.
+bool run_command_line(int argc, char** argv) {
+    CommandStream stream;
+    stream_begin(stream);
+    for (int i = 1; i < argc; i++) {
+        stream_append(stream, " ");
+        stream_append(stream, argv[i]);
+    }
+    return stream_finish(stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    init_processors();
+    open_log();
     print_std("feature done=0\n");
+    start_time = get_time();
+    start_main_processor();
+    egbb_loaded = 0;
+    init_attack_tables();
+    build_pst();
+    new_game(main_board);
+    set_driver_defaults();
+    open_book();
+    if (!read_ini()) return 0;
+
+    start_bitbase_loader();
+    wait_for_bitbases();
+    send_owed_feature_done();
+
+    if (!run_command_line(argc, argv)) return 0;
+    if (!log_on) close_log();
+    print_log("==============================\n");
+
     char line[max_line];
     char* words[max_words];
-    while (std::fgets(line, sizeof line, stdin)) {
+    while (read_input_line(line)) {
+        print_log("<%012d>", get_time() - start_time);
+        print_log("%s", line);
         tokenize(line, words);
         if (!parse_commands(words)) break;
     }

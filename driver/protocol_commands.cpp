@@ -1,21 +1,195 @@
-// Protocol and option commands. (stubs until the driver lands)
+// Protocol and option commands, and the help text.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "bitbase/bitbase.h"
 #include "driver/commands.h"
 #include "driver/console.h"
-#include <cstdlib>
+#include "driver/state.h"
+#include "search/threads.h"
 
-CommandResult cmd_protover(CommandArgs& a) { a.take(); print_std("feature done=1\n"); return command_go_on; }
+namespace {
+
+constexpr const char* version = "2.6";
+
+// "protover" in the configuration file comes before the bitbase loader has started;
+// its "feature done=1" then waits for the end of the start-up.
+bool feature_done_owed = false;
+
+bool copy_path(const char* path) {
+    if (std::strlen(path) >= sizeof egbb_path) {
+        print_std("egbb_path too long!\n");
+        return false;
+    }
+    std::strcpy(egbb_path, path);
+    return true;
+}
+
+constexpr const char* help_lines[] = {
+    ". -- Send a search status update while analyzing.",
+    "? -- Move now.",
+    "accepted -- Response to the feature command.",
+    "analyze -- Enter analyze mode.",
+    "build <pgn> <book> <size> <half_plies> <color>\n\tBuild book from <pgn> file and save it to <book>.\n"
+    "\tAllocate <size> book entries during build.\n\tConsider only the first <half_plies> moves.\n\n"
+    "\t<color>=white/black postions.\n",
+    "book <on/off> -- Turns book usage on/off.",
+    "computer -- Inform Vorlane that the opponent is also a computer chess engine.",
+    "d -- Debugging command to print the current board.",
+    "easy -- Turn off pondering.",
+    "egbb_cache_size -- Set the egbb (endgame bitbase) cache size in megabytes.",
+    "egbb_load_type -- Set the egbb load type:\n\t 0 = none\n\t 1 = all 3/4 men\n"
+    "\t 2 = selective loading of 5 men (not implemented yet)\n\t 3 = all 5 men\n",
+    "egbb_path -- Set the egbb path.",
+    "eht -- Set evaluation hash table size in megabytes.",
+    "exit -- Leave analysis mode.",
+    "force -- Set the engine to play neither color ('force mode'). Stop clocks.",
+    "go -- Leave force mode and set the engine to play the color that is on move.",
+    "hard -- Turn on pondering (thinking on the opponent's time or permanent brain).",
+    "help -- Produce this listing of supported commands.",
+    "history -- Debugging command to print game history.",
+    "ht -- Set hash table size in megabytes.",
+    "level -- level <MPS> <BASE> <INC> {Set time controls}.",
+    "log -- 'log on' turns log on and 'log off' turns log off.",
+    "merge <book1> <book2> <book> <w1> <w2> -- merge two books with weights <w1> and <w2> and save restult in book.",
+    "mirror -- Debugging command to mirror the current board.",
+    "moves -- Debugging command to print all possible moves for the current board.",
+    "mt/cores <N>-- Set the number of parallel threads of execution.",
+    "mt/cores auto -- Automatically detect number of threads",
+    "name -- Tell vorlane who you are.",
+    "new -- Reset the board to the standard chess starting position.",
+    "nopost -- do not show thinking.",
+    "otim -- otim N {Set a clock that belongs to the opponent in centiseconds.}",
+    "perft -- perft <depth> performs a move generation count to <depth>.",
+    "pht -- Set pawn hash table size in megabytes.",
+    "post -- Show thinking.",
+    "protover -- protover <N> {Command sent immediately after the 'xboard' command.}",
+    "pvstyle -- syle for pv output.",
+    "quit -- The chess engine should immediately exit.",
+    "random -- This GnuChess command is ignored.",
+    "rejected -- Response to the feature command.",
+    "remove -- The user asks to back up full move.",
+    "resign <RESIGN_VALUE> -- Sets resign value.",
+    "result -- Sets the game result.",
+    "runeval -- runeval <epdfile> runs the evalution function on EPD file <epdfile>.",
+    "runsearch -- runsearch <epdfile> runs the engine search on EPD file <epdfile>.",
+    "score -- score runs the evaluation function on the current position.",
+    "sd -- sd <DEPTH> {The engine should limit its thinking to <DEPTH> ply.}",
+    "setboard -- setboard <FEN> is used to set up FEN position <FEN>.",
+    "st -- st <TIME> {Set time controls search time in seconds.}",
+    "time -- time <N> {Set a clock that belongs to the engine in centiseconds.}",
+    "undo -- The user asks to back up one half move.",
+    "xboard -- Request xboard mode (the default).",
+};
+
+}  // namespace
+
+CommandResult cmd_protover(CommandArgs& a) {
+    a.take();
+    print_std("feature name=1 myname=\"Vorlane_%s\"\n", version);
+    print_std("feature sigint=0 sigterm=0\n");
+    print_std("feature setboard=1 draw=0 colors=0\n");
+    print_std("feature smp=1 memory=0 egt=\"vorlane\"\n");
+    print_std("feature option=\"log -check 0\"\n");
+    print_std("feature option=\"clear_hash -button\"\n");
+    print_std("feature option=\"resign -spin 800 100 30000\"\n");
+    print_std("feature option=\"smp_depth -spin 4 1 10\"\n");
+    print_std("feature option=\"cluster_depth -spin 1 8 16\"\n");
+    print_std("feature option=\"message_poll_nodes -spin 200 10 20000\"\n");
+    if (!bitbase_loader_started) {
+        feature_done_owed = true;
+        return command_go_on;
+    }
+    wait_for_bitbases();
+    print_std("feature done=1\n");
+    return command_go_on;
+}
+
+void send_owed_feature_done() {
+    if (!feature_done_owed) return;
+    feature_done_owed = false;
+    print_std("feature done=1\n");
+}
+
 CommandResult cmd_ignore(CommandArgs&) { return command_go_on; }
-CommandResult cmd_ignore_word(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_name(CommandArgs& a) { print_std("Hello %s!\n", a.take()); return command_go_on; }
-CommandResult cmd_hard(CommandArgs&) { return command_go_on; }
-CommandResult cmd_easy(CommandArgs&) { return command_go_on; }
-CommandResult cmd_quit(CommandArgs&) { print_std("Bye Bye\n"); std::exit(0); }
-CommandResult cmd_resign(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_smp_depth(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_mt(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_egbb_path(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_egtpath(CommandArgs& a) { a.take(); a.take(); return command_go_on; }
-CommandResult cmd_egbb_cache_size(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_egbb_load_type(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_log(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_help(CommandArgs&) { return command_go_on; }
+
+CommandResult cmd_ignore_word(CommandArgs& a) {
+    a.take();
+    return command_go_on;
+}
+
+CommandResult cmd_name(CommandArgs& a) {
+    print_std("Hello %s!\n", a.take());
+    return command_go_on;
+}
+
+CommandResult cmd_hard(CommandArgs&) {
+    ponder_enabled = true;
+    return command_go_on;
+}
+
+CommandResult cmd_easy(CommandArgs&) {
+    ponder_enabled = false;
+    return command_go_on;
+}
+
+CommandResult cmd_quit(CommandArgs&) {
+    print_std("Bye Bye\n");
+    std::exit(0);
+}
+
+CommandResult cmd_resign(CommandArgs& a) {
+    resign_value = a.take_int();
+    return command_go_on;
+}
+
+CommandResult cmd_smp_depth(CommandArgs& a) {
+    smp_depth = a.take_int();
+    print_std("SMP_SPLIT_DEPTH = %d\n", smp_depth);
+    return command_go_on;
+}
+
+// n is the number, or for "auto" the processors online, at most 32. Worker threads
+// come with the parallel search; until then the main thread searches alone and the
+// count of processors in use stays 1.
+CommandResult cmd_mt(CommandArgs& a) {
+    const char* w = a.take();
+    long requested = std::strcmp(w, "auto") == 0 ? sysconf(_SC_NPROCESSORS_ONLN) : word_to_int(w);
+    [[maybe_unused]] int n = int(std::min<long>(requested, max_processors));
+    print_std("processors [%d]\n", int(n_processors));
+    return command_go_on;
+}
+
+CommandResult cmd_egbb_path(CommandArgs& a) {
+    copy_path(a.take());
+    return command_go_on;
+}
+
+CommandResult cmd_egtpath(CommandArgs& a) {
+    a.take();
+    copy_path(a.take());
+    return command_go_on;
+}
+
+CommandResult cmd_egbb_cache_size(CommandArgs& a) {
+    egbb_cache_size = a.take_int();
+    return command_go_on;
+}
+
+CommandResult cmd_egbb_load_type(CommandArgs& a) {
+    egbb_load_type = a.take_int();
+    return command_go_on;
+}
+
+CommandResult cmd_log(CommandArgs& a) {
+    const char* w = a.take();
+    log_on = std::strcmp(w, "on") == 0 || std::strcmp(w, "1") == 0;
+    return command_go_on;
+}
+
+CommandResult cmd_help(CommandArgs&) {
+    for (const char* line : help_lines) print_console("%s\n", line);
+    return command_go_on;
+}

@@ -11,3 +11,10 @@ Move ponder_move = 0;
 int32_t resign_value = 600;
 int32_t resign_count = 0;
 int32_t pv_style = 0;
+
+void set_driver_defaults() {
+    engine_side = 1;
+    pv_style = 0;
+    resign_count = 0;
+    resign_value = 600;
+}

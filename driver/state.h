@@ -14,3 +14,5 @@ extern Move ponder_move;
 extern int32_t resign_value;
 extern int32_t resign_count;
 extern int32_t pv_style;
+
+void set_driver_defaults();   // start-up: the engine plays Black, style 0, resign 600

@@ -1,4 +1,8 @@
-// Clock commands: level, st, sd, time, otim. (stubs until the driver lands)
+// Clock commands: level, st, sd, time, otim.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
 #include "driver/commands.h"
 #include "driver/time_control.h"
 
@@ -6,8 +10,50 @@ TimeControl time_control;
 int32_t search_start_time = 0;
 int32_t setup_flag = 0;
 
-CommandResult cmd_st(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_sd(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_level(CommandArgs& a) { a.take(); a.take(); a.take(); return command_go_on; }
-CommandResult cmd_time(CommandArgs& a) { a.take(); return command_go_on; }
-CommandResult cmd_otim(CommandArgs& a) { a.take(); return command_go_on; }
+namespace {
+
+// Products of the clock commands, kept inside int32 instead of overflowing.
+int32_t clipped(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return int32_t(v);
+}
+
+}  // namespace
+
+CommandResult cmd_st(CommandArgs& a) {
+    time_control.fixed_time = clipped(int64_t(a.take_int()) * 1000);
+    time_control.fixed_depth = 64;
+    return command_go_on;
+}
+
+CommandResult cmd_sd(CommandArgs& a) {
+    time_control.fixed_depth = a.take_int();
+    time_control.fixed_time = no_time_limit;
+    return command_go_on;
+}
+
+CommandResult cmd_level(CommandArgs& a) {
+    time_control.moves_per_control = a.take_int();
+    const char* base = a.take();
+    int minutes = word_to_int(base);
+    int seconds = 0;
+    if (const char* colon = std::strchr(base, ':')) seconds = word_to_int(colon + 1);
+    int32_t clock = clipped(int64_t(minutes) * 60000 + int64_t(seconds) * 1000);
+    time_control.time_left = clock;
+    time_control.opp_time_left = clock;
+    time_control.increment = clipped(int64_t(a.take_int()) * 1000);
+    time_control.fixed_time = no_time_limit;
+    time_control.fixed_depth = 64;
+    return command_go_on;
+}
+
+CommandResult cmd_time(CommandArgs& a) {
+    time_control.time_left = clipped(int64_t(a.take_int()) * 10);
+    return command_go_on;
+}
+
+CommandResult cmd_otim(CommandArgs& a) {
+    time_control.opp_time_left = clipped(int64_t(a.take_int()) * 10);
+    return command_go_on;
+}

@@ -1,16 +1,23 @@
 #!/bin/sh
-# Installs the build and test packages that are missing (only when root).
+# Installs the packages that are missing: "build" (the default) for the engine,
+# "test" also for the tests and the 32-bit build. apt-get runs only when root.
 set -e
+case "${1:-build}" in
+  build) want="g++ cmake make" ;;
+  test) want="g++ cmake make googletest libgtest-dev g++-multilib" ;;
+  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
 need=""
-for pkg in g++ cmake make libgtest-dev googletest g++-multilib; do
-  dpkg -s "$pkg" > /dev/null 2>&1 || need="$need $pkg"
+for pkg in $want; do
+  dpkg-query -W -f='${Status}' "$pkg" 2> /dev/null | grep -q "install ok installed" || need="$need $pkg"
 done
 [ -z "$need" ] && exit 0
 if [ "$(id -u)" = 0 ]; then
-  echo "installing:$need"
+  echo "installing:$need" >&2
+  export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq > /dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need > /dev/null
+  apt-get install -y -qq --no-install-recommends $need > /dev/null
 else
-  echo "missing packages:$need (run as root or install them with apt-get)" >&2
+  echo "missing packages:$need (run as root, or: sudo apt-get install$need)" >&2
   exit 1
 fi

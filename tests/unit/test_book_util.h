@@ -7,7 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "board/attacks.h"
 #include "book/book.h"
+#include "driver/state.h"
+#include "eval/eval.h"
+#include "search/searcher.h"
+
+// The main board, the one the book commands work on, with the tables it needs.
+inline Searcher& game_board() {
+    static bool ready = [] {
+        init_attack_tables();
+        build_pst();
+        if (!main_board.squares) init_searcher(main_board);
+        return true;
+    }();
+    (void)ready;
+    return main_board;
+}
 
 struct TempDir {
     std::string path;

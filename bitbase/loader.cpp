@@ -1,0 +1,80 @@
+// Loading the outside bitbase library on a thread of its own.
+#include "bitbase/bitbase.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "driver/console.h"
+
+char egbb_path[256] = "./egbb/";
+int32_t egbb_cache_size = 4;
+int32_t egbb_load_type = 1;
+std::atomic<int32_t> egbb_loaded{0};
+ProbeEgbbFn probe_egbb = nullptr;
+std::atomic<bool> bitbase_loader_started{false};
+
+namespace {
+
+void* loader_thread(void*) {
+    bitbase_loader();
+    return nullptr;
+}
+
+}  // namespace
+
+int load_bitbases(const char* directory, int cache_bytes) {
+    size_t length = std::strlen(directory);
+    size_t name_length = std::strlen(egbb_library_name);
+    bool add_separator = length > 0 && directory[length - 1] != '/' && directory[length - 1] != '\\';
+    if (length + (add_separator ? 1 : 0) + name_length + 1 > size_t(egbb_name_size)) {
+        print_std("egbb_path too long: EgbbProbe not Loaded!\n");
+        return 0;
+    }
+    char name[egbb_name_size];
+    std::memcpy(name, directory, length);
+    if (add_separator) name[length++] = std::strchr(directory, '\\') ? '\\' : '/';
+    std::memcpy(name + length, egbb_library_name, name_length + 1);
+
+    void* library = dlopen(name, RTLD_LAZY);
+    if (!library) {
+        print_std("EgbbProbe not Loaded!\n");
+        return 0;
+    }
+    auto load = reinterpret_cast<LoadEgbbFn>(dlsym(library, "load_egbb_5men"));
+    auto probe = reinterpret_cast<ProbeEgbbFn>(dlsym(library, "probe_egbb_5men"));
+    if (!load || !probe) {
+        // Half a library is no library: call nothing in it.
+        dlclose(library);
+        print_std("EgbbProbe not Loaded!\n");
+        return 0;
+    }
+    probe_egbb = probe;
+    char path[sizeof egbb_path];
+    std::strncpy(path, directory, sizeof path - 1);
+    path[sizeof path - 1] = 0;
+    load(path, cache_bytes, egbb_load_type);
+    return 1;
+}
+
+void bitbase_loader() {
+    int32_t t0 = get_time();
+    int cache_bytes = int32_t(uint32_t(egbb_cache_size) << 20);
+    egbb_loaded = load_bitbases(egbb_path, cache_bytes);
+    print_std("loading_time = %ds\n", (get_time() - t0) / 1000);
+    bitbases_ready = true;
+}
+
+void start_bitbase_loader() {
+    bitbase_loader_started = true;
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, loader_thread, nullptr) == 0)
+        pthread_detach(thread);
+    else
+        bitbase_loader();   // no thread to be had: load on this one
+}
+
+void wait_for_bitbases() {
+    while (!bitbases_ready) usleep(100000);
+}

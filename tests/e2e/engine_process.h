@@ -1,0 +1,64 @@
+// Runs the built engine in a fresh temporary directory over pipes.
+//
+//   EngineProcess e;                         // makes the directory
+//   e.write_file("book.dat", bytes);         // optional: files before the start
+//   e.start("ht 1\n");                       // writes vorlane.ini (nullptr: none) and starts
+//   e.send("protover 2");
+//   std::string line;
+//   ASSERT_TRUE(e.read_line(line));          // one output line, without its newline
+//   ASSERT_TRUE(e.wait_for("feature done=1"));
+//   e.send("quit");
+//   EXPECT_EQ(e.wait_exit(), 0);
+//
+// The destructor kills a still running engine and removes the directory.
+#pragma once
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#ifndef ENGINE_PATH
+#define ENGINE_PATH "vorlane"
+#endif
+
+class EngineProcess {
+public:
+    EngineProcess();
+    ~EngineProcess();
+    EngineProcess(const EngineProcess&) = delete;
+    EngineProcess& operator=(const EngineProcess&) = delete;
+
+    const std::string& dir() const { return dir_; }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write_file(const std::string& name, const std::string& content);   // makes parent dirs
+    bool file_exists(const std::string& name) const;
+    std::string read_file(const std::string& name) const;
+
+    // Starts the engine in dir(); ini == nullptr leaves vorlane.ini out. False if the
+    // process could not be started.
+    bool start(const char* ini, const std::vector<std::string>& args = {}, const char* engine = ENGINE_PATH);
+
+    void send(const std::string& line);   // writes the line and a newline
+    void send_raw(const std::string& text);
+    void close_input();                   // end of the engine's standard input
+
+    // The next output line without its newline; false on timeout or end of output.
+    bool read_line(std::string& line, int timeout_ms = 5000);
+    // Reads until a line equal to `line` (or starting with it when prefix is set);
+    // every line read before it goes to `before` when given.
+    bool wait_for(const std::string& line, int timeout_ms = 5000, std::vector<std::string>* before = nullptr,
+                  bool prefix = false);
+    // Every line until the end of output (the process closed its side).
+    std::vector<std::string> read_all(int timeout_ms = 5000);
+
+    // Exit status once the process has ended; -1 on timeout or death by a signal.
+    int wait_exit(int timeout_ms = 5000);
+
+private:
+    std::string dir_;
+    pid_t pid_ = -1;
+    int to_engine_ = -1;
+    int from_engine_ = -1;
+    std::string pending_;
+    bool eof_ = false;
+    int status_ = -2;
+};

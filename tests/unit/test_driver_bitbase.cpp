@@ -1,0 +1,87 @@
+// Loading the bitbase library: the name it is looked for under, half libraries,
+// directories too long for the name buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bitbase/bitbase.h"
+#include "driver/console.h"
+
+namespace {
+
+const std::string fakes = FAKE_EGBB_DIR;
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int load(const std::string& dir, int cache_bytes, std::string* output) {
+    testing::internal::CaptureStdout();
+    int r = load_bitbases(dir.c_str(), cache_bytes);
+    *output = testing::internal::GetCapturedStdout();
+    return r;
+}
+
+}  // namespace
+
+TEST(DriverBitbase, LoaderGivesTheLibraryItsDirectoryAndCacheBytes) {
+    const std::string dir = fakes + "/full";
+    std::filesystem::remove(dir + "/loaded");
+    probe_egbb = nullptr;
+    std::strcpy(egbb_path, dir.c_str());   // no separator at the end: "/" is added to find it
+    egbb_cache_size = 4;
+    egbb_load_type = 3;
+    testing::internal::CaptureStdout();
+    bitbase_loader();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "loading_time = 0s\n");
+    EXPECT_EQ(egbb_loaded, 1);
+    EXPECT_TRUE(bitbases_ready);
+    ASSERT_NE(probe_egbb, nullptr);
+    EXPECT_EQ(probe_egbb(1, 4, 60, 6, 12, 0, 0, 0, 0), 42);
+    EXPECT_EQ(read_text(dir + "/loaded"), dir + " 4194304 3\n");
+    egbb_load_type = 1;
+    std::strcpy(egbb_path, "./egbb/");
+}
+
+TEST(DriverBitbase, HalfLibrariesAndMissingOnesAreNotLoaded) {
+    const std::string dir = fakes + "/partial/";
+    std::filesystem::remove(dir + "loaded");
+    probe_egbb = nullptr;
+    std::string out;
+    EXPECT_EQ(load(dir, 1 << 20, &out), 0);
+    EXPECT_EQ(out, "EgbbProbe not Loaded!\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "loaded"));   // nothing in it was called
+    EXPECT_EQ(probe_egbb, nullptr);
+    EXPECT_EQ(load(fakes + "/none", 1 << 20, &out), 0);
+    EXPECT_EQ(out, "EgbbProbe not Loaded!\n");
+}
+
+TEST(DriverBitbase, BackslashDirectoriesGetABackslash) {
+    const std::string base = fakes + "/bs";
+    std::filesystem::create_directories(base);
+    const std::string dir = base + "/a\\b";   // one file name with backslashes, as the loader forms it
+    std::filesystem::copy_file(fakes + "/full/" + egbb_library_name, dir + "\\" + egbb_library_name,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string out;
+    EXPECT_EQ(load(dir, 1 << 20, &out), 1);
+    EXPECT_EQ(out, "");
+}
+
+TEST(DriverBitbase, DirectoriesTooLongForTheNameBufferLoadNothing) {
+    int room = egbb_name_size - 1 - 1 - int(std::strlen(egbb_library_name));   // separator, zero
+    std::string out;
+    std::string fits = "/nonexistent/" + std::string(room - 13, 'd');
+    EXPECT_EQ(load(fits, 0, &out), 0);
+    EXPECT_EQ(out, "EgbbProbe not Loaded!\n");
+    EXPECT_EQ(load(fits + "d", 0, &out), 0);
+    EXPECT_EQ(out, "egbb_path too long: EgbbProbe not Loaded!\n");
+    EXPECT_EQ(load(fits + "/", 0, &out), 0);   // with its own separator it fits again
+    EXPECT_EQ(out, "EgbbProbe not Loaded!\n");
+}

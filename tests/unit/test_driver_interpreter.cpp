@@ -1,0 +1,236 @@
+// Word splitting, the interpreter's argument handling, long command texts, and the
+// clock and option commands.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "driver/command_stream.h"
+#include "driver/console.h"
+#include "driver/interpreter.h"
+#include "driver/state.h"
+#include "driver/time_control.h"
+
+namespace {
+
+struct Words {
+    std::string text;
+    char* list[max_words];
+    int count;
+    explicit Words(const std::string& t) : text(t) { count = tokenize(text.data(), list) - 1; }
+};
+
+// Runs parse_commands on the text and returns what it printed.
+std::string run(const std::string& text, bool* result = nullptr) {
+    Words w(text);
+    testing::internal::CaptureStdout();
+    bool r = parse_commands(w.list);
+    if (result) *result = r;
+    return testing::internal::GetCapturedStdout();
+}
+
+void reset_clock() {
+    time_control.moves_per_control = 10;
+    time_control.increment = 0;
+    time_control.time_left = time_control.opp_time_left = 60000;
+    time_control.fixed_time = no_time_limit;
+    time_control.fixed_depth = 64;
+    time_control.infinite = false;
+}
+
+}  // namespace
+
+TEST(DriverTokenize, SplitsAtEverySeparatorRun) {
+    Words w(" option\tresign=500\r\n =name==x ");
+    ASSERT_EQ(w.count, 5);
+    EXPECT_STREQ(w.list[0], "option");
+    EXPECT_STREQ(w.list[1], "resign");
+    EXPECT_STREQ(w.list[2], "500");
+    EXPECT_STREQ(w.list[3], "name");
+    EXPECT_STREQ(w.list[4], "x");
+    EXPECT_EQ(w.list[5], nullptr);
+    EXPECT_EQ(Words(" \t=\r\n").count, 0);
+    std::string many;
+    for (int i = 0; i < 300; i++) many += "w ";
+    Words m(many);
+    EXPECT_EQ(m.count, max_words - 1);   // the list never overflows
+    EXPECT_EQ(m.list[max_words - 1], nullptr);
+}
+
+TEST(DriverInterpreter, MissingArgumentsAreReportedAndChangeNothing) {
+    reset_clock();
+    bool r = false;
+    EXPECT_EQ(run("level 40 5", &r), "Error (missing argument): level\n");
+    EXPECT_TRUE(r);
+    EXPECT_EQ(time_control.moves_per_control, 10);
+    EXPECT_EQ(run("name"), "Error (missing argument): name\n");
+    EXPECT_EQ(run("egtpath vorlane"), "Error (missing argument): egtpath\n");
+    EXPECT_EQ(run("setboard 8/8/8/8/8/8/8/K6k w -"), "Error (missing argument): setboard\n");
+    EXPECT_EQ(run("name a st"), "Hello a!\nError (missing argument): st\n");
+    EXPECT_EQ(run("result"), "");
+    EXPECT_EQ(game_result, 0);
+}
+
+TEST(DriverInterpreter, UnknownWordsOptionsAndReplies) {
+    resign_value = 600;
+    EXPECT_EQ(run("option resign=300"), "");
+    EXPECT_EQ(resign_value, 300);
+    EXPECT_EQ(run("name new"), "Hello new!\n");
+    EXPECT_EQ(run("bogus name quit"), "Error (unknown command): bogus\nHello quit!\n");
+    EXPECT_EQ(run("smp_depth 7"), "SMP_SPLIT_DEPTH = 7\n");
+    EXPECT_EQ(run("mt 64 cores auto"), "processors [1]\nprocessors [1]\n");
+    EXPECT_EQ(run("accepted name rejected setboard xboard computer post nopost random"), "");
+    bool saved = log_on;
+    run("option log=1");
+    EXPECT_TRUE(log_on);
+    run("log off");
+    EXPECT_FALSE(log_on);
+    run("log on");
+    EXPECT_TRUE(log_on);
+    log_on = saved;
+    ponder_enabled = false;
+    run("hard");
+    EXPECT_TRUE(ponder_enabled);
+    run("easy");
+    EXPECT_FALSE(ponder_enabled);
+}
+
+TEST(DriverInterpreter, ResultTakesTheRestAsItsComment) {
+    struct Case {
+        const char* text;
+        int result;
+    } cases[] = {{"result 1-0 {White mates} name x", 1}, {"result 0-1", 2}, {"result 1/2-1/2 {draw}", 3},
+                 {"result * {unfinished}", 0}, {"result 1-1", 0}};
+    for (const Case& c : cases) {
+        game_result = 7;
+        EXPECT_EQ(run(c.text), "");
+        EXPECT_EQ(game_result, c.result) << c.text;
+    }
+    game_result = 0;
+}
+
+TEST(DriverInterpreter, ForceGoAndExit) {
+    engine_side = 1;
+    run("force");
+    EXPECT_EQ(engine_side, 2);
+    analysis_mode = true;
+    bool r = false;
+    time_control.infinite = false;
+    EXPECT_EQ(run("exit name a", &r), "Hello a!\n");   // no search: just leaves analysis mode
+    EXPECT_TRUE(r);
+    EXPECT_FALSE(analysis_mode);
+    time_control.infinite = true;
+    EXPECT_EQ(run("exit name a", &r), "");              // stops the analysis search at once
+    EXPECT_FALSE(r);
+    time_control.infinite = false;
+}
+
+TEST(DriverInterpreter, CompleteCommandsOnlyWaitsForArguments) {
+    struct Case {
+        const char* text;
+        int stopped_at;
+        const char* output;
+    } cases[] = {
+        {"name a level 1 2", 2, "Hello a!\n"},
+        {"name a level 1 2 3", 6, "Hello a!\n"},
+        {"setboard 8/8/8/8/8/8/8/K6k w - -", 0, ""},
+        {"setboard 8/8/8/8/8/8/8/K6k w - - 0", 0, ""},
+        {"book", 0, ""},
+        {"result 1-0", 0, ""},
+        {"name", 0, ""},
+        {"x name b", 3, "Error (unknown command): x\nHello b!\n"},
+    };
+    for (const Case& c : cases) {
+        Words w(c.text);
+        int at = -1;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(parse_complete_commands(w.list, &at));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.text;
+        EXPECT_EQ(at, c.stopped_at) << c.text;
+    }
+}
+
+TEST(DriverInterpreter, ClockCommands) {
+    reset_clock();
+    run("level 40 5 0");
+    EXPECT_EQ(time_control.moves_per_control, 40);
+    EXPECT_EQ(time_control.time_left, 300000);
+    EXPECT_EQ(time_control.opp_time_left, 300000);
+    EXPECT_EQ(time_control.increment, 0);
+    run("st 5");
+    EXPECT_EQ(time_control.fixed_time, 5000);
+    EXPECT_EQ(time_control.fixed_depth, 64);
+    run("sd 6");
+    EXPECT_EQ(time_control.fixed_time, no_time_limit);
+    EXPECT_EQ(time_control.fixed_depth, 6);
+    run("st 2 level 0 2:30 12");
+    EXPECT_EQ(time_control.moves_per_control, 0);
+    EXPECT_EQ(time_control.time_left, 150000);
+    EXPECT_EQ(time_control.increment, 12000);
+    EXPECT_EQ(time_control.fixed_time, no_time_limit);
+    EXPECT_EQ(time_control.fixed_depth, 64);
+    run("level 1 3:xx 0.5");   // seconds that do not read count 0; whole seconds only
+    EXPECT_EQ(time_control.time_left, 180000);
+    EXPECT_EQ(time_control.increment, 0);
+    run("time 12345 otim 678");
+    EXPECT_EQ(time_control.time_left, 123450);
+    EXPECT_EQ(time_control.opp_time_left, 6780);
+    run("st 99999999999 time 999999999");   // clipped, not overflowed
+    EXPECT_EQ(time_control.fixed_time, INT32_MAX);
+    EXPECT_EQ(time_control.time_left, INT32_MAX);
+    run("time -50");
+    EXPECT_EQ(time_control.time_left, -500);
+    reset_clock();
+}
+
+// A long text given piece by piece behaves as one command stream wherever the
+// buffer boundaries fall.
+TEST(DriverCommandStream, BoundariesNeverSplitACommandFromItsArguments) {
+    for (int shift = 0; shift < 300; shift++) {
+        reset_clock();
+        CommandStream s;
+        stream_begin(s);
+        bool many_words = shift >= 150;
+        int k = shift % 150;
+        if (many_words) {
+            for (int i = 0; i < 240 + k / 10; i++) stream_append(s, "post\n");
+            stream_append(s, std::string(k % 10, ' ').append("\n").c_str());
+        } else {
+            for (int i = 0; i < 7; i++) stream_append(s, ("post" + std::string(240, ' ') + "\n").c_str());
+            stream_append(s, std::string(230 + k / 2, ' ').append("\n").c_str());
+        }
+        stream_append(s, "level\n40 5:30\n");
+        stream_append(s, "2 sd\n7 time 100\n");
+        EXPECT_TRUE(stream_finish(s));
+        EXPECT_EQ(time_control.moves_per_control, 40) << shift;
+        EXPECT_EQ(time_control.time_left, 1000) << shift;
+        EXPECT_EQ(time_control.opp_time_left, 330000) << shift;
+        EXPECT_EQ(time_control.increment, 2000) << shift;
+        EXPECT_EQ(time_control.fixed_depth, 7) << shift;
+    }
+    reset_clock();
+}
+
+TEST(DriverCommandStream, LongWordsAndStops) {
+    CommandStream s;
+    stream_begin(s);
+    std::string word(600, 'y');   // arrives in three pieces, read as one word
+    testing::internal::CaptureStdout();
+    stream_append(s, "name ");
+    stream_append(s, word.substr(0, 255).c_str());
+    stream_append(s, word.substr(255).c_str());
+    stream_append(s, "\n");
+    EXPECT_TRUE(stream_finish(s));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hello " + word + "!\n");
+
+    time_control.infinite = true;   // "exit" during an analysis search says stop
+    stream_begin(s);
+    testing::internal::CaptureStdout();
+    stream_append(s, "name a exit name b\n");
+    for (int i = 0; i < 20; i++) stream_append(s, (std::string(200, ' ') + "name c\n").c_str());
+    EXPECT_FALSE(stream_finish(s));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hello a!\n");
+    time_control.infinite = false;
+    analysis_mode = false;
+}
