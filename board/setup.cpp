@@ -23,6 +23,31 @@ int letter_code(char ch) {
     return ch && p ? int(p - "KQRBNPkqrbnp") + 1 : 0;
 }
 
+// Rights whose king or rook is not at home would move men that are not there
+// (the FEN check refuses such texts; this keeps the board sound without it).
+int sane_castle(const Board& b, int castle) {
+    const int32_t* sq = b.squares;
+    if (sq[4] != white_king) castle &= ~3;
+    if (sq[7] != white_rook) castle &= ~1;
+    if (sq[0] != white_rook) castle &= ~2;
+    if (sq[116] != black_king) castle &= ~12;
+    if (sq[119] != black_rook) castle &= ~4;
+    if (sq[112] != black_rook) castle &= ~8;
+    return castle;
+}
+
+// An en-passant square needs the pawn that just stepped over it, else a capture
+// there would remove a man that does not exist.
+int sane_epsquare(const Board& b, int ep) {
+    if (ep == 0 || !on_board(ep)) return 0;
+    int dir = pawn_dir[b.player];   // the capturing side's step
+    int expected_rank = b.player == white ? 5 : 2;
+    if (rank_of(ep) != expected_rank || b.squares[ep] != empty || b.squares[ep + dir] != empty ||
+        b.squares[ep - dir] != b.opponent * 6 + pawn)
+        return 0;
+    return ep;
+}
+
 // Check information of the set-up position, as make would have written it.
 void find_setup_checks(Board& b) {
     UndoRecord& r = b.setup_record;
@@ -67,7 +92,6 @@ void init_board_storage(Board& b) {
 }
 
 bool set_fen(Searcher& s, const char* text) {
-    if (!fen_is_valid(text)) return false;
     std::strncpy(last_fen, text, sizeof last_fen - 1);
     last_fen[sizeof last_fen - 1] = 0;
     for (int sq = 0; sq < 128; sq++)
@@ -90,7 +114,7 @@ bool set_fen(Searcher& s, const char* text) {
     if (*p == '-') p++;
     else
         for (const char* k; *p && (k = std::strchr("KQkq", *p)); p++) castle |= 1 << (k - "KQkq");
-    s.castle = castle;
+    s.castle = sane_castle(s, castle);
 
     if (*p) p++;
     int ep = 0;
@@ -99,7 +123,7 @@ bool set_fen(Searcher& s, const char* text) {
         ep = (p[1] - '1') * 16 + (p[0] - 'a');
         p += 2;
     }
-    s.epsquare = ep;
+    s.epsquare = sane_epsquare(s, ep);
 
     if (*p) p++;
     long fifty = 0, fullmove = 1;

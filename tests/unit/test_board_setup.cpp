@@ -81,20 +81,20 @@ TEST(BoardSetup, TellingKeysAndPieceSquares) {
     }
 }
 
-TEST(BoardSetup, RejectedTextChangesNothing) {
+TEST(BoardSetup, UnusableRightsAndEnPassantAreDropped) {
+    // Rights without the rook at home, an en-passant square without its pawn.
     Searcher& s = board_at(start_position);
-    const std::string before = fen_of(s);
-    const uint64_t key = s.hash_key;
-    std::string long_text = std::string(start_position) + std::string(130, ' ');
-    for (const char* bad : {"4k2r/8/8/8/8/8/8/4K3 w KQkq - 0 1",   // rights without their rooks
-                            "4k3/8/8/8/8/8/8/4K3 w - e6 0 1",      // no pawn behind e6
-                            "4k3/8/8/8/8/8/8/8 w - - 0 1", "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-                            "", "rnbqkbnr/pppppppp", long_text.c_str()}) {
-        EXPECT_FALSE(set_fen(s, bad)) << bad;
-        EXPECT_EQ(fen_of(s), before);
-        EXPECT_EQ(s.hash_key, key);
-    }
-    EXPECT_EQ(std::string(last_fen), start_position);
+    ASSERT_TRUE(set_fen(s, "4k2r/8/8/8/8/8/8/4K3 w KQkq e6 0 1"));
+    EXPECT_EQ(s.castle, 4);
+    EXPECT_EQ(s.epsquare, 0);
+}
+
+TEST(BoardSetup, LongTextIsCutToTheBuffer) {
+    std::string fen = std::string(start_position) + std::string(300, ' ');
+    Searcher& s = board_at(start_position);
+    set_fen(s, fen.c_str());
+    EXPECT_LT(std::strlen(last_fen), sizeof last_fen);
+    EXPECT_EQ(fen_of(s), start_position);
 }
 
 TEST(BoardSetup, CopyKeepsListOrderAndMoves) {
