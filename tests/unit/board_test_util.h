@@ -1,5 +1,7 @@
 // Shared set-up for the board tests: tables built once, Searchers kept static.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ inline Searcher& board_at(const char* fen, int slot = 0) {
     }
     s.ply = 0;
     s.current_node = &s.stack[0];
-    set_fen(s, fen);
+    if (!set_fen(s, fen)) ADD_FAILURE() << "rejected FEN " << fen;
     return s;
 }
 
