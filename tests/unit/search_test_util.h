@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "bitbase/bitbase.h"
 #include "board_test_util.h"
+#include "book/book.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
 #include "hash/tt.h"
@@ -26,7 +28,14 @@ inline void search_tables() {
     (void)done;
 }
 
+// Other suites may leave a (fake) bitbase library or a book switched on.
+inline void plain_search_state() {
+    egbb_loaded = 0;
+    book_on = false;
+}
+
 inline void depth_limit(int depth) {
+    plain_search_state();
     time_control.fixed_time = no_time_limit;
     time_control.fixed_depth = depth;
     time_control.infinite = false;

@@ -11,6 +11,7 @@ struct QResult {
 
 QResult quiesce(const char* fen, int qcheck_depth, int alpha = -infinity_score, int beta = infinity_score) {
     search_tables();
+    plain_search_state();
     Searcher& s = *main_searcher;
     s.ply = 0;
     s.current_node = &s.stack[0];
@@ -54,7 +55,7 @@ TEST(Quiescence, InCheckEvasionsWithoutStandPat) {
 
 TEST(Quiescence, QuietChecksByDepth) {
     // Nc7+ forks king and queen: found only while quiet checks are generated.
-    const char* fork = "q3k3/8/8/1N6/8/8/8/6K1 w - - 0 1";
+    const char* fork = "q3k3/7p/8/1N6/8/8/7P/6K1 w - - 0 1";
     QResult with = quiesce(fork, 8);
     EXPECT_EQ(with.move, make_move(0x41, 0x62, white_knight));
     EXPECT_GT(with.score, 0);
@@ -62,7 +63,7 @@ TEST(Quiescence, QuietChecksByDepth) {
     EXPECT_EQ(without.move, 0u);
     EXPECT_LT(without.score, 0);
     // With the check square covered by a bishop the check loses the knight: not tried.
-    QResult covered = quiesce("q2bk3/8/8/1N6/8/8/8/6K1 w - - 0 1", 8);
+    QResult covered = quiesce("q2bk3/7p/8/1N6/8/8/7P/6K1 w - - 0 1", 8);
     EXPECT_NE(covered.move, make_move(0x41, 0x62, white_knight));
     EXPECT_LT(covered.score, 0);
 }
