@@ -28,6 +28,6 @@ cd "$work"
 for suite in $SUITES; do
     [ -f "$DATA/$suite" ] || { echo "tactics: $suite not found in $DATA"; continue; }
     cut -d' ' -f1-4 "$DATA/$suite" > positions.epd
-    printf 'st %d\nrunsearch positions.epd\nquit\n' "$MOVE_SECONDS" | "$ENGINE" > "$suite.out" 2>&1
+    printf 'st %d\nrunsearch positions.epd\n' "$MOVE_SECONDS" | "$ENGINE" > "$suite.out" 2>&1
     python3 "$here/tactics_score.py" "$DATA/$suite" "$suite.out" "$MOVE_SECONDS"
 done
