@@ -71,13 +71,13 @@ inline int chebyshev(Square a, Square c) {
 }
 
 // Walks from s + d over empty cells; a man of `colour` there that attacks k along
-// the line gives the square, else 0.
+// the line gives its square, else -1 (a1 is square 0).
 inline Square slider_behind(const Board& b, Square s, int d, Square k, int colour) {
     s += d;
     while (b.squares[s] == empty) s += d;
     Piece c = b.squares[s];
-    if (c == guard || piece_colour(c) != colour) return 0;
-    return (attack_vector(s - k).bits & attack_bit[c]) ? s : 0;
+    if (c == guard || piece_colour(c) != colour) return -1;
+    return (attack_vector(s - k).bits & attack_bit[c]) ? s : -1;
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ inline void save_state(const Board& b, UndoRecord& r, Move m) {
     }
     int d = attack_vector(from - k).step;
     if (d && iabs(d) != iabs(mstep) && !(between88(k, from) & occ)) {
-        if (Square x = slider_behind(b, from, d, k, me)) {
+        if (Square x = slider_behind(b, from, d, k, me); x >= 0) {
             checks += 2;
             r.check_square = x;
         }
@@ -156,7 +156,7 @@ inline void save_state(const Board& b, UndoRecord& r, Move m) {
                 else start = from;
             }
             if (!(between88(k, near) & occ)) {
-                if (Square x = slider_behind(b, start, ed, k, me)) {
+                if (Square x = slider_behind(b, start, ed, k, me); x >= 0) {
                     checks += 2;
                     r.check_square = x;
                 }
@@ -291,7 +291,7 @@ inline void save_state(const Board& b, UndoRecord& r, Move m) {
     if (int d = attack_vector(from - k).step) {
         int mstep = attack_vector(to - from).step;
         if (iabs(d) != iabs(mstep) && !(between88(k, from) & occ)) {
-            if (Square x = slider_behind(b, from, d, k, me)) {
+            if (Square x = slider_behind(b, from, d, k, me); x >= 0) {
                 checks += 2;
                 r.check_square = x;
             }
