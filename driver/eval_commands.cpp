@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bitbase/bitbase.h"
 #include "board/notation.h"
 #include "driver/commands.h"
 #include "driver/console.h"
@@ -66,7 +67,8 @@ CommandResult cmd_eht(CommandArgs& a) {
 
 CommandResult cmd_score(CommandArgs&) {
     if (main_board.men_total <= 5) {
-        int score = 99999;   // the bitbase probe answers here once it is built
+        int score = 99999;
+        probe_bitbases(main_board, &score);   // leaves 99999 when the position is not covered
         print_std("bitbase_score = %d\n", score);
     } else {
         print_std("score = %d\n", evaluate(main_board, eval_full));

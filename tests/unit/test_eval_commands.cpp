@@ -1,6 +1,7 @@
 // The evaluation's console commands: eht, pht, score, runeval; cache sizing and indexing.
 #include <string>
 
+#include "bitbase/bitbase.h"
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/interpreter.h"
@@ -71,10 +72,26 @@ TEST_F(EvalCommandTest, PawnCacheIndexStaysBelowTheLength) {
     EXPECT_GT(seen_high, 43000u);   // the whole table is used
 }
 
+int fake_probe(int player, int, int, int piece1, int, int, int, int, int) { return piece1 == white_pawn ? 57 - player : 99999; }
+
 TEST_F(EvalCommandTest, ScoreCommand) {
+    ProbeEgbbFn saved_probe = probe_egbb;
+    int saved_loaded = egbb_loaded.load();
+    probe_egbb = nullptr;
+    egbb_loaded = 0;
     EXPECT_EQ(run_command("score"), "score = 0\n");
     ASSERT_TRUE(set_fen(main_board, "4k3/8/8/8/8/8/4P3/4K3 w - -"));
-    EXPECT_EQ(run_command("score"), "bitbase_score = 99999\n");
+    EXPECT_EQ(run_command("score"), "bitbase_score = 99999\n");   // no bitbases loaded
+
+    probe_egbb = fake_probe;
+    egbb_loaded = 1;
+    EXPECT_EQ(run_command("score"), "bitbase_score = 57\n");
+    ASSERT_TRUE(set_fen(main_board, "4k3/8/8/8/8/8/4N3/4K3 w - -"));
+    EXPECT_EQ(run_command("score"), "bitbase_score = 99999\n");   // not covered
+    ASSERT_TRUE(set_fen(main_board, "4k3/pppp4/8/8/8/8/4P3/4K3 w - -"));
+    EXPECT_EQ(run_command("score").substr(0, 8), "score = ");      // six men: evaluated
+    probe_egbb = saved_probe;
+    egbb_loaded = saved_loaded;
 }
 
 TEST_F(EvalCommandTest, RunevalSkipsBadLinesAndEndsOnTheStartPosition) {
