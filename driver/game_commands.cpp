@@ -10,6 +10,7 @@
 #include "driver/interpreter.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
+#include "hash/tt.h"
 #include "search/searcher.h"
 
 namespace {
@@ -73,6 +74,7 @@ CommandResult cmd_result(CommandArgs& a) {
 }
 
 CommandResult cmd_new(CommandArgs&) {
+    clear_hash();
     new_game(main_board);
     game_result = 0;
     engine_side = 1;
@@ -86,6 +88,7 @@ CommandResult cmd_setboard(CommandArgs& a) {
         print_std("tellusererror Illegal position\n");
         return command_go_on;
     }
+    clear_hash();
     set_fen(main_board, fen);
     game_result = 0;
     return command_go_on;
