@@ -5,6 +5,7 @@ AttackVector attack_vector_table[256];
 uint64_t between[64][64];
 uint64_t knight_attacks[64];
 uint64_t king_attacks[64];
+uint64_t piece_keys88[14][128];
 
 namespace {
 
@@ -39,7 +40,10 @@ inline int chebyshev(Square a, Square c) {
 }  // namespace
 
 void init_attack_tables() {
-    for (int s = 0; s < 128; s++) square_mask[s] = on_board(s) ? 1ull << sq64(s) : 0;
+    for (int s = 0; s < 128; s++) {
+        square_mask[s] = on_board(s) ? 1ull << sq64(s) : 0;
+        for (int c = 0; c < 14; c++) piece_keys88[c][s] = on_board(s) ? hash_keys[c * 64 + sq64(s)] : 0;
+    }
     for (auto& v : attack_vector_table) v = {0, 0};
     for (int dir : king_steps) {
         attack_vector_table[dir + 128].bits |= 1;
@@ -74,25 +78,32 @@ void init_attack_tables() {
     init_magics();
 }
 
+// Attack sets from the square meet the side's men; the codes on the squares hit
+// say whether the kind of man fits.
 int attacked(const Board& b, int side, Square s) {
     if (side != white && side != black) return 0;
     const int32_t* sq = b.squares;
-    int base = side * 6;
+    const int base = side * 6;
     if (side == white) {
         if (sq[s - 17] == white_pawn || sq[s - 15] == white_pawn) return 1;
     } else {
         if (sq[s + 17] == black_pawn || sq[s + 15] == black_pawn) return 1;
     }
-    for (PieceNode* n = b.list_head[base + 5]; n; n = n->next)
-        if (attack_vector(s - n->square).bits & 16) return 1;
-    for (PieceNode* n = b.list_head[base + 4]; n; n = n->next)
-        if ((attack_vector(s - n->square).bits & 8) && line_empty(b, s, n->square)) return 1;
-    for (PieceNode* n = b.list_head[base + 3]; n; n = n->next)
-        if ((attack_vector(s - n->square).bits & 4) && line_empty(b, s, n->square)) return 1;
-    for (PieceNode* n = b.list_head[base + 2]; n; n = n->next)
-        if ((attack_vector(s - n->square).bits & 2) && line_empty(b, s, n->square)) return 1;
-    PieceNode* k = b.list_head[base + 1];
-    return k && (attack_vector(s - k->square).bits & 1) ? 1 : 0;
+    const int s64 = sq64(s);
+    const uint64_t men = b.pieces_bb[side];
+    for (uint64_t set = knight_attacks[s64] & men; set; set &= set - 1)
+        if (sq[lowest_square(set)] == base + knight) return 1;
+    for (uint64_t set = bishop_attacks(s64, b.occupied) & men; set; set &= set - 1) {
+        Piece c = sq[lowest_square(set)];
+        if (c == base + bishop || c == base + queen) return 1;
+    }
+    for (uint64_t set = rook_attacks(s64, b.occupied) & men; set; set &= set - 1) {
+        Piece c = sq[lowest_square(set)];
+        if (c == base + rook || c == base + queen) return 1;
+    }
+    for (uint64_t set = king_attacks[s64] & men; set; set &= set - 1)
+        if (sq[lowest_square(set)] == base + king) return 1;
+    return 0;
 }
 
 int is_illegal(const Board& b, Move m) {

@@ -76,6 +76,7 @@ inline Square king_square(const Board& b, int colour) { return b.list_head[colou
 
 // Tables shared with other parts.
 extern const uint64_t hash_keys[920];
+extern uint64_t piece_keys88[14][128];   // hash_keys of the men by 0x88 square, built at start-up
 extern uint64_t square_mask[128];
 extern int32_t pst[14][128];   // middle game at s, endgame at s + 8
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-inline uint64_t piece_key(Piece c, Square s) { return hash_keys[c * 64 + sq64(s)]; }
+inline uint64_t piece_key(Piece c, Square s) { return piece_keys88[c][s]; }
 inline int iabs(int v) { return v < 0 ? -v : v; }
 inline uint64_t between88(Square a, Square c) { return between[sq64(a)][sq64(c)]; }
 
@@ -71,13 +71,13 @@ inline int chebyshev(Square a, Square c) {
 }
 
 // Walks from s + d over empty cells; a man of `colour` there that attacks k along
-// the line gives the square, else 0.
+// the line gives its square, else -1 (a1 is square 0).
 inline Square slider_behind(const Board& b, Square s, int d, Square k, int colour) {
     s += d;
     while (b.squares[s] == empty) s += d;
     Piece c = b.squares[s];
-    if (c == guard || piece_colour(c) != colour) return 0;
-    return (attack_vector(s - k).bits & attack_bit[c]) ? s : 0;
+    if (c == guard || piece_colour(c) != colour) return -1;
+    return (attack_vector(s - k).bits & attack_bit[c]) ? s : -1;
 }
 
 }  // namespace
@@ -90,20 +90,13 @@ PieceNode* list_remove(Board& b, Piece code, Square square) { return unlink(b, c
 
 void node_swap(Board& b, Square a, Square c) { swap_nodes(b, a, c); }
 
-void do_move(Board& b, Move m) {
-    UndoRecord& r = b.history[b.hply];
-    int32_t* sq = b.squares;
-    const int me = b.player, opp = b.opponent;
-    const Square from = move_from(m), to = move_to(m);
-    const Piece p = move_piece(m), w = move_captured(m), e = move_promotion(m);
-    uint64_t occ = b.occupied;
-
+inline void save_state(const Board& b, UndoRecord& r, Move m) {
     r.move = m;
     r.castle = b.castle;
     r.epsquare = b.epsquare;
     r.fifty = b.fifty;
     std::memcpy(r.pst_sum, b.pst_sum, sizeof r.pst_sum);
-    r.occupied = occ;
+    r.occupied = b.occupied;
     r.hash_key = b.hash_key;
     r.pawn_hash_key = b.pawn_hash_key;
     r.pieces_bb[0] = b.pieces_bb[0];
@@ -111,11 +104,22 @@ void do_move(Board& b, Move m) {
     r.pawns_bb[0] = b.pawns_bb[0];
     r.pawns_bb[1] = b.pawns_bb[1];
     r.check_square = 0;
+}
+
+// Captures, promotions, castling and en passant.
+[[gnu::noinline]] void make_special(Board& b, Move m) {
+    UndoRecord& r = b.history[b.hply];
+    int32_t* sq = b.squares;
+    const int me = b.player, opp = b.opponent;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece p = move_piece(m), w = move_captured(m), e = move_promotion(m);
+    uint64_t occ = b.occupied;
+    save_state(b, r, m);
+    const Square k = b.list_head[opp * 6 + king]->square;
+    const int mstep = attack_vector(to - from).step;
 
     // Check information, from the board before the move.
-    const Square k = b.list_head[opp * 6 + king]->square;
     const Piece q = e ? e : p;
-    const int mstep = attack_vector(to - from).step;
     int checks = 0;
     if (q == me * 6 + pawn) {
         Square ahead = to + pawn_dir[me];
@@ -128,35 +132,33 @@ void do_move(Board& b, Move m) {
     }
     int d = attack_vector(from - k).step;
     if (d && iabs(d) != iabs(mstep) && !(between88(k, from) & occ)) {
-        if (Square x = slider_behind(b, from, d, k, me)) {
+        if (Square x = slider_behind(b, from, d, k, me); x >= 0) {
             checks += 2;
             r.check_square = x;
         }
     }
-    if (m & (castle_flag | ep_flag)) {
-        if (m & castle_flag) {
-            Square rd = to > from ? to - 1 : to + 1;
-            if (attack_vector(rd - k).bits & 4) {
-                uint64_t line = rank_of(rd) == rank_of(k) ? between88(from, k) : between88(rd, k);
-                if (!(line & occ)) {
-                    checks += 2;
-                    r.check_square = rd;
-                }
+    if (m & castle_flag) {
+        Square rd = to > from ? to - 1 : to + 1;
+        if (attack_vector(rd - k).bits & 4) {
+            uint64_t line = rank_of(rd) == rank_of(k) ? between88(from, k) : between88(rd, k);
+            if (!(line & occ)) {
+                checks += 2;
+                r.check_square = rd;
             }
-        } else {
-            Square c = to > from ? to - 16 : to + 16;
-            int ed = attack_vector(c - k).step;
-            if (ed && iabs(ed) != 16) {
-                Square near = c, start = c;
-                if (iabs(ed) == 1) {
-                    if (chebyshev(from, k) < chebyshev(c, k)) near = from;
-                    else start = from;
-                }
-                if (!(between88(k, near) & occ)) {
-                    if (Square x = slider_behind(b, start, ed, k, me)) {
-                        checks += 2;
-                        r.check_square = x;
-                    }
+        }
+    } else if (m & ep_flag) {
+        Square c = to > from ? to - 16 : to + 16;
+        int ed = attack_vector(c - k).step;
+        if (ed && iabs(ed) != 16) {
+            Square near = c, start = c;
+            if (iabs(ed) == 1) {
+                if (chebyshev(from, k) < chebyshev(c, k)) near = from;
+                else start = from;
+            }
+            if (!(between88(k, near) & occ)) {
+                if (Square x = slider_behind(b, start, ed, k, me); x >= 0) {
+                    checks += 2;
+                    r.check_square = x;
                 }
             }
         }
@@ -263,7 +265,81 @@ void do_move(Board& b, Move m) {
     b.opponent = me;
 }
 
-void undo_move(Board& b) {
+// A plain move: no capture, promotion, castling or en passant.
+[[gnu::always_inline]] inline void make(Board& b, Move m) {
+    if (m & 0x3ff00000u) {
+        make_special(b, m);
+        return;
+    }
+    UndoRecord& r = b.history[b.hply];
+    save_state(b, r, m);
+    const int me = b.player;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece p = move_piece(m);
+    const uint64_t occ = b.occupied;
+    const Square k = b.list_head[(me ^ 1) * 6 + king]->square;
+
+    int checks = 0;
+    const bool is_pawn = p == me * 6 + pawn;
+    if (is_pawn) {
+        Square ahead = to + pawn_dir[me];
+        checks = k == ahead + 1 || k == ahead - 1;
+    } else if (attack_vector(k - to).bits & attack_bit[p]) {
+        int t = piece_type[p];
+        checks = t == knight || t == king || !(between88(k, to) & occ);
+    }
+    if (int d = attack_vector(from - k).step) {
+        int mstep = attack_vector(to - from).step;
+        if (iabs(d) != iabs(mstep) && !(between88(k, from) & occ)) {
+            if (Square x = slider_behind(b, from, d, k, me); x >= 0) {
+                checks += 2;
+                r.check_square = x;
+            }
+        }
+    }
+    r.checks = checks;
+
+    int32_t* sq = b.squares;
+    sq[to] = p;
+    sq[from] = empty;
+    swap_nodes(b, from, to);
+    const uint64_t both = square_mask[from] | square_mask[to];
+    b.occupied = occ ^ both;
+    const uint64_t mk = piece_key(p, from) ^ piece_key(p, to);
+    uint64_t key = b.hash_key ^ mk;
+    const int32_t* row = pst[p];
+    b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + row[to] - row[from]);
+    b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + row[to + 8] - row[from + 8]);
+    if (b.epsquare) {
+        key ^= hash_keys[896 + (b.epsquare & 7)];
+        b.epsquare = 0;
+    }
+    if (is_pawn) {
+        b.pawns_bb[me] ^= both;
+        b.pawn_hash_key ^= mk;
+        b.fifty = 0;
+        if (to - from == 2 * pawn_dir[me]) {
+            b.epsquare = (from + to) / 2;
+            key ^= hash_keys[896 + (b.epsquare & 7)];
+        }
+    } else {
+        b.pieces_bb[me] ^= both;
+        b.fifty++;
+        if (b.castle) {
+            int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
+            if (c != b.castle) {
+                key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
+                b.castle = c;
+            }
+        }
+    }
+    b.hash_key = key;
+    b.hply++;
+    b.player = me ^ 1;
+    b.opponent = me;
+}
+
+[[gnu::always_inline]] inline void unmake(Board& b) {
     b.hply--;
     const int me = b.opponent, opp = b.player;
     b.player = me;
@@ -319,8 +395,12 @@ void undo_move(Board& b) {
     }
 }
 
+void do_move(Board& b, Move m) { make(b, m); }
+
+void undo_move(Board& b) { unmake(b); }
+
 void push_move(Searcher& s, Move m) {
-    do_move(s, m);
+    make(s, m);
     s.ply++;
     s.current_node++;
 }
@@ -328,7 +408,7 @@ void push_move(Searcher& s, Move m) {
 void pop_move(Searcher& s) {
     s.ply--;
     s.current_node--;
-    undo_move(s);
+    unmake(s);
 }
 
 void push_null(Searcher& s) {

@@ -23,7 +23,8 @@ int letter_code(char ch) {
     return ch && p ? int(p - "KQRBNPkqrbnp") + 1 : 0;
 }
 
-// Rights whose king or rook is not at home would move men that are not there.
+// Rights whose king or rook is not at home would move men that are not there
+// (the FEN check refuses such texts; this keeps the board sound without it).
 int sane_castle(const Board& b, int castle) {
     const int32_t* sq = b.squares;
     if (sq[4] != white_king) castle &= ~3;

@@ -2,7 +2,8 @@
 // reached in their first half-moves, one section per side that made the move.
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <cstdint>
+#include <cstdlib>
 
 #include "board/notation.h"
 #include "book/book.h"
@@ -19,17 +20,19 @@ struct Section {
     uint64_t mask = 0;
     int count = 0;
 
+    // Zeroed lazily by the system: a large SIZE costs only the pages the games touch.
     bool init(int size) {
         uint64_t capacity = 16;
-        while (capacity < 2 * uint64_t(size)) capacity *= 2;
+        while (capacity < 2 * uint64_t(size > 0 ? size : 0)) capacity *= 2;
         mask = capacity - 1;
-        entries = new (std::nothrow) BookEntry[size > 0 ? size : 1];
-        slots = new (std::nothrow) int32_t[capacity]();
+        if (capacity > SIZE_MAX / sizeof(int32_t)) return false;
+        entries = static_cast<BookEntry*>(std::calloc(size > 0 ? size_t(size) : 1, sizeof(BookEntry)));
+        slots = static_cast<int32_t*>(std::calloc(size_t(capacity), sizeof(int32_t)));
         return entries && slots;
     }
     void release() {
-        delete[] entries;
-        delete[] slots;
+        std::free(entries);
+        std::free(slots);
         entries = nullptr;
         slots = nullptr;
     }
@@ -39,6 +42,7 @@ struct Section {
         for (; slots[i]; i = (i + 1) & mask)
             if (entries[slots[i] - 1].key == key) return &entries[slots[i] - 1];
         if (count >= size) return nullptr;
+        entries[count] = BookEntry{};
         entries[count].key = key;
         slots[i] = ++count;
         return &entries[count - 1];

@@ -26,3 +26,25 @@ bool set_eval_cache_size(Processor& p, uint64_t entries);   // 0 keeps the lengt
 bool set_pawn_cache_size(Processor& p, uint64_t entries);
 void free_caches(Processor& p);
 void clear_caches(Processor& p);
+
+// Every Processor in use at once: either all get the new length or none changes.
+bool set_eval_cache_sizes(uint64_t entries);
+bool set_pawn_cache_sizes(uint64_t entries);
+
+// The lengths each slot's tables were allocated with, so an index never runs past its table.
+extern uint64_t eval_cache_slot_length[32];
+extern uint64_t pawn_cache_slot_length[32];
+
+inline uint64_t eval_cache_index(int slot, uint64_t key) { return key & (eval_cache_slot_length[slot] - 1); }
+
+// A power-of-two length takes the low bits of the key (256 gives key & 255); any other
+// length scales the key's high bits onto the table.
+inline uint64_t pawn_cache_index(int slot, uint64_t key) {
+    uint64_t length = pawn_cache_slot_length[slot];
+    if ((length & (length - 1)) == 0) return key & (length - 1);
+#ifdef __SIZEOF_INT128__
+    return uint64_t((unsigned __int128)key * length >> 64);
+#else
+    return ((key >> 32) * length) >> 32;   // 32-bit builds: lengths stay below 2^32
+#endif
+}

@@ -1,5 +1,9 @@
 // The staged move picker: table move, good captures, killers, quiet moves by
 // history, then the losing captures.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/see.h"
@@ -85,29 +89,63 @@ void stage_bad_captures(SearchNode& n) {
     n.sort_mode = 0;
 }
 
+int32_t highest(const int32_t* scores, int start, int end) {
+    int32_t top = scores[start];
+    int i = start + 1;
+#ifdef __SSE2__
+    if (end - i >= 8) {
+        __m128i best = _mm_set1_epi32(top);
+        for (; i + 4 <= end; i += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scores + i));
+            __m128i greater = _mm_cmpgt_epi32(v, best);
+            best = _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, best));
+        }
+        alignas(16) int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), best);
+        for (int32_t l : lanes) top = l > top ? l : top;
+    }
+#endif
+    for (; i < end; i++) top = scores[i] > top ? scores[i] : top;
+    return top;
+}
+
+inline void swap_entries(SearchNode& node, int a, int b) {
+    Move m = node.moves[a];
+    node.moves[a] = node.moves[b];
+    node.moves[b] = m;
+    int32_t v = node.scores[a];
+    node.scores[a] = node.scores[b];
+    node.scores[b] = v;
+}
+
+// Puts every move of the highest score left into the places that repeated
+// select_best calls would hand them out from: equal moves keep their order and
+// each one trades places with the entry at the front. Gives the end of that run.
+int order_next_score(SearchNode& node, int start, int end) {
+    const int32_t top = highest(node.scores, start, end);
+    int front = start;
+    for (int i = start; i < end; i++)
+        if (node.scores[i] == top) {
+            if (i != front) swap_entries(node, front, i);
+            front++;
+        }
+    return front;
+}
+
 }  // namespace
 
+// The first of the highest scores from start on trades places with start.
 void select_best(SearchNode& node, int start, int end) {
-    int best = start;
-    int32_t top = node.scores[start];
-    for (int i = start + 1; i < end; i++)
-        if (node.scores[i] > top) {
-            top = node.scores[i];
-            best = i;
-        }
-    if (best != start) {
-        Move m = node.moves[best];
-        node.moves[best] = node.moves[start];
-        node.moves[start] = m;
-        node.scores[best] = node.scores[start];
-        node.scores[start] = top;
-    }
+    const int32_t top = highest(node.scores, start, end);
+    int at = start;
+    while (node.scores[at] != top) at++;
+    if (at != start) swap_entries(node, start, at);
 }
 
 Move next_move(Searcher& s) {
     SearchNode& n = *s.current_node;
     if (n.gen_status == 0) {
-        n.count = n.current_index = n.bad_count = 0;
+        n.count = n.current_index = n.bad_count = n.sorted_end = 0;
         n.gen_status = 1;
     }
     const bool checked = in_check(s);
@@ -130,9 +168,10 @@ Move next_move(Searcher& s) {
                 default: stage_bad_captures(n); break;
             }
             n.gen_status++;
+            n.sorted_end = n.current_index;
         }
         int i = n.current_index;
-        if (n.sort_mode) select_best(n, i, n.count);
+        if (n.sort_mode && i >= n.sorted_end) n.sorted_end = order_next_score(n, i, n.count);
         if (n.scores[i] == duplicate_score) {
             n.current_index = n.count;
             continue;

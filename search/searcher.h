@@ -46,6 +46,7 @@ struct SearchNode {
     int32_t scores[max_moves];
     Move bad_captures[max_bad_captures];
     Move pv[max_ply];
+    int32_t sorted_end;   // picker: positions below it are already in pick order
 };
 
 struct Searcher : Board {

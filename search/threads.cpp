@@ -2,6 +2,7 @@
 #include "search/threads.h"
 
 #include "driver/state.h"
+#include "hash/caches.h"
 #include "hash/tt.h"
 #include "search/searcher.h"
 
@@ -24,6 +25,8 @@ void init_processors() {
 
 void start_main_processor() {
     set_tt_size(256);
+    set_eval_cache_size(processors[0], 256);
+    set_pawn_cache_size(processors[0], 256);
     n_idle = 0;
     n_processors = 1;
     main_searcher = &searcher_pool[0];

@@ -1,5 +1,8 @@
 // Shared set-up for the board tests: tables built once, Searchers kept static.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,7 +33,7 @@ inline Searcher& board_at(const char* fen, int slot = 0) {
     }
     s.ply = 0;
     s.current_node = &s.stack[0];
-    set_fen(s, fen);
+    if (!set_fen(s, fen)) ADD_FAILURE() << "rejected FEN " << fen;
     return s;
 }
 
@@ -61,4 +64,47 @@ inline std::vector<Move> legal_moves(Searcher& s) {
         undo_move(s);
     }
     return legal;
+}
+
+// Everything a make/unmake pair must give back, list order included.
+struct BoardState {
+    std::vector<int> squares;
+    std::vector<std::vector<int>> lists;
+    std::vector<int64_t> fields;
+    explicit BoardState(const Board& b) {
+        for (int s = -48; s < 176; s++) squares.push_back(b.squares[s]);
+        for (int c = 1; c <= 12; c++) lists.push_back(list_squares(b, c));
+        fields = {b.player, b.opponent, b.castle, b.epsquare, b.fifty, b.hply, b.history_base,
+                  b.pawn_count[0], b.pawn_count[1], b.piece_material[0], b.piece_material[1], b.men_total,
+                  int64_t(b.occupied), int64_t(b.pieces_bb[0]), int64_t(b.pieces_bb[1]), int64_t(b.pawns_bb[0]),
+                  int64_t(b.pawns_bb[1]), int64_t(b.hash_key), int64_t(b.pawn_hash_key), b.pst_sum[0][0],
+                  b.pst_sum[0][1], b.pst_sum[1][0], b.pst_sum[1][1]};
+        for (int c = 0; c < 14; c++) fields.push_back(b.man_count[c]);
+        for (int s = 0; s < 128; s++)
+            if (on_board(s)) fields.push_back(b.square_node[s]->square);
+    }
+    bool operator==(const BoardState&) const = default;
+};
+
+// Lines of a "FEN ;D<depth> <count>" file.
+struct PerftLine {
+    std::string fen;
+    int depth;
+    long long count;
+};
+
+inline std::vector<PerftLine> read_perft_lines(const std::string& path) {
+    std::vector<PerftLine> out;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        char* semi = std::strstr(line, " ;D");
+        if (!semi) continue;
+        *semi = 0;
+        PerftLine p{line, 0, 0};
+        if (std::sscanf(semi + 3, "%d %lld", &p.depth, &p.count) == 2) out.push_back(p);
+    }
+    std::fclose(f);
+    return out;
 }

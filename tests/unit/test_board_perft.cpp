@@ -49,12 +49,22 @@ TEST(BoardPerft, ClassicSuite) {
             if (d == std::string::npos) break;
             int depth = std::atoi(line.c_str() + d + 1);
             long long expect = std::atoll(line.c_str() + line.find(' ', d));
-            if (depth > 3) break;
+            if (depth > 4) break;
             EXPECT_EQ(perft_count(s, depth, false), expect) << fen << " depth " << depth;
         }
         positions++;
     }
     EXPECT_GT(positions, 100);
+}
+
+// Positions from real games and the suites, counted by an outside engine.
+TEST(BoardPerft, ReferenceFixture) {
+    auto lines = read_perft_lines(FIXTURES_DIR "/perft_reference.txt");
+    ASSERT_GT(lines.size(), 300u);
+    for (const PerftLine& p : lines) {
+        Searcher& s = board_at(p.fen.c_str());
+        EXPECT_EQ(perft_count(s, p.depth, false), p.count) << p.fen << " depth " << p.depth;
+    }
 }
 
 }  // namespace

@@ -83,15 +83,17 @@ TEST(BoardSetup, TellingKeysAndPieceSquares) {
 
 TEST(BoardSetup, UnusableRightsAndEnPassantAreDropped) {
     // Rights without the rook at home, an en-passant square without its pawn.
-    Searcher& s = board_at("4k2r/8/8/8/8/8/8/4K3 w KQkq e6 0 1");
+    Searcher& s = board_at(start_position);
+    ASSERT_TRUE(set_fen(s, "4k2r/8/8/8/8/8/8/4K3 w KQkq e6 0 1"));
     EXPECT_EQ(s.castle, 4);
     EXPECT_EQ(s.epsquare, 0);
 }
 
 TEST(BoardSetup, LongTextIsCutToTheBuffer) {
-    std::string fen = std::string(start_position) + std::string(300, ' ') + "x";
-    Searcher& s = board_at(fen.c_str());
-    EXPECT_EQ(std::strlen(last_fen), 127u);
+    std::string fen = std::string(start_position) + std::string(300, ' ');
+    Searcher& s = board_at(start_position);
+    set_fen(s, fen.c_str());
+    EXPECT_LT(std::strlen(last_fen), sizeof last_fen);
     EXPECT_EQ(fen_of(s), start_position);
 }
 

@@ -11,6 +11,7 @@
 #include "driver/interpreter.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ TEST(DriverInterpreter, UnknownWordsOptionsAndReplies) {
     EXPECT_EQ(run("name new"), "Hello new!\n");
     EXPECT_EQ(run("bogus name quit"), "Error (unknown command): bogus\nHello quit!\n");
     EXPECT_EQ(run("smp_depth 7"), "SMP_SPLIT_DEPTH = 7\n");
+    EXPECT_EQ(smp_depth, 7);
+    smp_depth = 4;
     EXPECT_EQ(run("mt 64 cores auto"), "processors [1]\nprocessors [1]\n");
     EXPECT_EQ(run("accepted name rejected setboard xboard computer post nopost random"), "");
     bool saved = log_on;

@@ -1,0 +1,57 @@
+// Turning a position into the bitbase library's probe call, and the search's probe.
+#include "bitbase/bitbase.h"
+#include "search/searcher.h"
+
+namespace {
+
+constexpr int not_covered = 99999;
+
+// The order in which the men other than the kings are handed to the library.
+constexpr Piece probe_order[10] = {white_pawn, white_knight, white_bishop, white_rook, white_queen,
+                                   black_pawn, black_knight, black_bishop, black_rook, black_queen};
+
+}  // namespace
+
+bool probe_bitbases(Searcher& s, int* score) {
+    *score = not_covered;
+    ProbeEgbbFn probe = probe_egbb;
+    if (egbb_loaded.load(std::memory_order_relaxed) != 1 || !probe) return false;
+    int args[6] = {0, 0, 0, 0, 0, 0};
+    int n = 0;
+    for (Piece code : probe_order)
+        for (const PieceNode* node = s.list_head[code]; node; node = node->next) {
+            if (n == 3) return false;   // more than five men: three pairs cannot hold them
+            args[2 * n] = code;
+            args[2 * n + 1] = sq64(node->square);
+            n++;
+        }
+    int r = probe(s.player, sq64(king_square(s, white)), sq64(king_square(s, black)), args[0], args[1], args[2],
+                  args[3], args[4], args[5]);
+    *score = r;
+    return r != not_covered;
+}
+
+bool search_probe(Searcher& s, int* score) {
+    if (egbb_loaded.load(std::memory_order_relaxed) != 1 || s.men_total > 5) return false;
+    const int ply = s.ply;
+    bool wanted;
+    if (ply == egbb_ply_limit) {
+        wanted = true;
+    } else if (ply < egbb_ply_limit) {
+        // Inside the limit only after moves that change the material or the pawns.
+        Move m = s.hply > 0 ? s.history[s.hply - 1].move : 0;
+        wanted = m != 0 && (move_is_capture(m) || move_is_promotion(m) || piece_type[move_piece(m)] == pawn);
+    } else {
+        wanted = egbb_load_type > 0 && (s.men_total <= 4 || egbb_load_type == 3);
+    }
+    if (!wanted) return false;
+    int v;
+    if (!probe_bitbases(s, &v)) return false;
+    s.egbb_probes++;
+    // Nearer results score higher: move the score toward 0 by the ply.
+    const int shift = win_ply * ply + win_ply;
+    if (v > 0) v -= shift;
+    else if (v < 0) v += shift;
+    *score = v;
+    return true;
+}

@@ -1,0 +1,201 @@
+// Stage 1 endgame rules (applied in a fixed order, since the scales are integers)
+// and the trapped-piece patterns.
+#include "eval/eval_terms.h"
+
+namespace {
+
+constexpr uint64_t file_a_bb = 0x0101010101010101ull;
+constexpr uint64_t file_h_bb = file_a_bb << 7;
+
+constexpr Square sq(const char* name) { return (name[1] - '1') * 16 + (name[0] - 'a'); }
+constexpr bool dark_square(Square s) { return ((rank_of(s) + file_of(s)) & 1) == 0; }
+
+constexpr int code_of(int colour, int type) { return type + 6 * colour; }
+
+// The rook pawn with no bishop or the wrong one: true when the defender holds the corner.
+bool rook_pawn_draw(const Board& b, int colour) {
+    int enemy = 1 - colour;
+    int material = b.piece_material[colour];
+    bool has_bishop = b.man_count[code_of(colour, bishop)] == 1;
+    if (!(material == 0 || (material == 3 && has_bishop))) return false;
+    uint64_t pawns = b.pawns_bb[colour];
+    if (pawns == 0) return false;
+    int file;
+    if ((pawns & ~file_a_bb) == 0) file = 0;
+    else if ((pawns & ~file_h_bb) == 0) file = 7;
+    else return false;
+
+    // The most advanced pawn, seen from its own side.
+    int lead = colour == white ? 63 - __builtin_clzll(pawns) : __builtin_ctzll(pawns);
+    int lead_rank = lead >> 3;
+    int last = colour == white ? 7 : 0;   // promotion rank
+    Square corner = last * 16 + file;
+    if (has_bishop) {
+        Square bsq = b.list_head[code_of(colour, bishop)]->square;
+        if (dark_square(bsq) == dark_square(corner)) return false;
+    }
+
+    int side_file = file == 0 ? 1 : 6;
+    Square k = king_square(b, enemy);
+    int kf = file_of(k), kr = rank_of(k);
+    int near_rank = colour == white ? 6 : 1;
+    bool near_corner = (kf == file || kf == side_file) && (kr == last || kr == near_rank);
+    bool ahead_on_side = kf == side_file && (colour == white ? kr > lead_rank : kr < lead_rank);
+    if (!near_corner && !ahead_on_side) return false;
+
+    // No enemy pawn on the neighbouring file from the lead pawn's rank to the defender's second rank.
+    int from = colour == white ? lead_rank : 1;
+    int to = colour == white ? 6 : lead_rank;
+    for (int r = from; r <= to; ++r)
+        if (b.squares[r * 16 + side_file] == code_of(enemy, pawn)) return false;
+    return true;
+}
+
+}  // namespace
+
+void eval_endgame_rules(Searcher& s, EvalContext& c) {
+    const int P[2] = {s.pawn_count[white], s.pawn_count[black]};
+    const int M[2] = {s.piece_material[white], s.piece_material[black]};
+    const int knights[2] = {s.man_count[white_knight], s.man_count[black_knight]};
+    const int bishops[2] = {s.man_count[white_bishop], s.man_count[black_bishop]};
+    int dist = square_distance(king_square(s, white), king_square(s, black));
+
+    // 1. Pawn ending.
+    if (M[white] + M[black] == 0) {
+        if (P[white] > P[black]) c.side[white].end += 100;
+        else if (P[black] > P[white]) c.side[black].end += 100;
+    }
+    // 2. Bare king against pieces.
+    for (int us = white; us <= black; ++us) {
+        int them = 1 - us;
+        if (M[them] == 0 && P[them] == 0 && M[us] >= 5) c.side[us].end += 500 - 10 * dist;
+    }
+    // 3. Too little to win.
+    for (int us = white; us <= black; ++us)
+        if (P[us] == 0 && (M[us] < 4 || (M[us] == 6 && knights[us] == 2))) c.scale[us] = 0;
+    // 4. Rook pawn with no or the wrong bishop.
+    for (int us = white; us <= black; ++us)
+        if (rook_pawn_draw(s, us)) c.scale[us] = 0;
+    // 5. No pawns.
+    for (int us = white; us <= black; ++us) {
+        int them = 1 - us;
+        int d = M[us] - M[them];
+        if (P[us] != 0 || d < 0 || d > 3) continue;
+        int shift = bishops[us] == 2 && knights[them] == 1 ? 1 : 3;
+        c.scale[us] >>= shift;
+    }
+    // 6. One pawn.
+    for (int us = white; us <= black; ++us) {
+        int them = 1 - us;
+        if (P[us] != 1 || M[them] < M[us]) continue;
+        bool hopeless = M[us] == 3 || (M[us] == 6 && knights[us] == 2) || M[them] - M[us] >= 3;
+        c.scale[us] /= hopeless ? 8 : 4;
+    }
+    // 7. Opposite bishops.
+    if (M[white] == M[black] && M[white] + M[black] <= 16 && bishops[white] == 1 && bishops[black] == 1) {
+        int pd = P[white] - P[black];
+        Square wb = s.list_head[white_bishop]->square, bb = s.list_head[black_bishop]->square;
+        if (dark_square(wb) != dark_square(bb) && pd >= -2 && pd <= 2) {
+            bool only_bishops = M[white] + M[black] == 6;
+            for (int us = white; us <= black; ++us) {
+                if (P[us] < P[1 - us]) continue;
+                c.scale[us] = only_bishops ? c.scale[us] / 2 : c.scale[us] * 3 / 4;
+            }
+        }
+    }
+}
+
+namespace {
+
+// Minor pieces shut in on the rim: the piece on `at` with an enemy pawn on `pawn_at`
+// (or on `pawn_or`) costs the piece's side 50 in both phases.
+struct Trap {
+    int colour;
+    Piece piece;
+    Square at;
+    Square pawn_at;
+    Square pawn_or;
+};
+constexpr Trap rim_traps[] = {
+    {white, white_bishop, sq("a6"), sq("b5"), sq("b5")},
+    {white, white_bishop, sq("h6"), sq("g5"), sq("g5")},
+    {black, black_bishop, sq("a3"), sq("b4"), sq("b4")},
+    {black, black_bishop, sq("h3"), sq("g4"), sq("g4")},
+    {white, white_knight, sq("a8"), sq("a7"), sq("c7")},
+    {white, white_knight, sq("h8"), sq("h7"), sq("g7")},
+    {black, black_knight, sq("a1"), sq("a2"), sq("c2")},
+    {black, black_knight, sq("h1"), sq("h2"), sq("g2")},
+};
+
+// Bishops caught behind a pawn chain: on `corner`, or on `inner` with an enemy pawn on
+// `chain`; an enemy pawn on `lock` closes the cage.
+struct Cage {
+    int colour;
+    Square corner, inner, chain, lock;
+};
+constexpr Cage cages[] = {
+    {white, sq("a7"), sq("b8"), sq("c7"), sq("b6")},
+    {white, sq("h7"), sq("g8"), sq("f7"), sq("g6")},
+    {black, sq("a2"), sq("b1"), sq("c2"), sq("b3")},
+    {black, sq("h2"), sq("g1"), sq("f2"), sq("g3")},
+};
+
+// Knights on the seventh (second) rank fenced in by the pawn on `block` and one on `a` or `b`.
+struct Fence {
+    int colour;
+    Square knight, block, a, b;
+};
+constexpr Fence fences[] = {
+    {white, sq("a7"), sq("b7"), sq("c6"), sq("a6")},
+    {white, sq("h7"), sq("g7"), sq("f6"), sq("h6")},
+    {black, sq("a2"), sq("b2"), sq("c3"), sq("a3")},
+    {black, sq("h2"), sq("g2"), sq("f3"), sq("h3")},
+};
+
+// Rooks shut in by their own king that stepped aside without castling.
+struct Jam {
+    int colour;
+    Square k1, k2, r1, r2, r3;
+};
+constexpr Jam jams[] = {
+    {white, sq("f1"), sq("g1"), sq("h1"), sq("h2"), sq("g1")},
+    {white, sq("c1"), sq("b1"), sq("a1"), sq("a2"), sq("b1")},
+    {black, sq("f8"), sq("g8"), sq("h8"), sq("h7"), sq("g8")},
+    {black, sq("c8"), sq("b8"), sq("a8"), sq("a7"), sq("b8")},
+};
+
+}  // namespace
+
+void eval_trapped(Searcher& s, EvalContext& c) {
+    const int32_t* b = s.squares;
+    for (const Cage& cage : cages) {
+        Piece our_bishop = code_of(cage.colour, bishop), their_pawn = code_of(1 - cage.colour, pawn);
+        bool chain = b[cage.chain] == their_pawn;
+        bool caged = b[cage.corner] == our_bishop || (b[cage.inner] == our_bishop && chain);
+        if (caged && b[cage.lock] == their_pawn) {
+            int amount = chain ? 120 : 80;
+            c.side[cage.colour].mid -= amount;
+            c.side[cage.colour].end -= amount;
+        }
+    }
+    for (const Trap& t : rim_traps) {
+        Piece their_pawn = code_of(1 - t.colour, pawn);
+        if (b[t.at] == t.piece && (b[t.pawn_at] == their_pawn || b[t.pawn_or] == their_pawn)) {
+            c.side[t.colour].mid -= 50;
+            c.side[t.colour].end -= 50;
+        }
+    }
+    for (const Fence& f : fences) {
+        Piece their_pawn = code_of(1 - f.colour, pawn);
+        if (b[f.knight] == code_of(f.colour, knight) && b[f.block] == their_pawn &&
+            (b[f.a] == their_pawn || b[f.b] == their_pawn)) {
+            c.side[f.colour].mid -= 50;
+            c.side[f.colour].end -= 50;
+        }
+    }
+    for (const Jam& j : jams) {
+        Piece k = code_of(j.colour, king), r = code_of(j.colour, rook);
+        if ((b[j.k1] == k || b[j.k2] == k) && (b[j.r1] == r || b[j.r2] == r || b[j.r3] == r))
+            c.side[j.colour].mid -= 90;
+    }
+}

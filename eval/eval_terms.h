@@ -1,0 +1,60 @@
+// The evaluation's working record and its stages, shared by the eval/*.cpp files.
+#pragma once
+#include <cstdint>
+#include "search/searcher.h"
+
+struct ScorePair {
+    int32_t mid;
+    int32_t end;
+};
+
+// One evaluation in progress: the working pairs W (side[0]) and B (side[1]),
+// the phase, the scales and what stage 2 derives from the pawns.
+struct EvalContext {
+    ScorePair side[2];
+    int32_t phase;
+    int32_t scale[2];
+    uint8_t file_pawns[2][8];   // [colour][file], bit r = a pawn of that colour on rank r
+    bool attacks[2];            // white_attacks, black_attacks
+};
+
+// Pawn terms, set at start-up.
+extern ScorePair pawn_doubled, pawn_isolated_open, pawn_isolated, pawn_backward_open, pawn_backward,
+    pawn_duo;
+constexpr int passed_rank_value[8] = {0, 8, 14, 23, 45, 83, 113, 0};
+
+// Ranks strictly above / below rank r in a file pawn byte.
+constexpr uint8_t ranks_above(int r) { return uint8_t(0xFF << (r + 1)); }
+constexpr uint8_t ranks_below(int r) { return uint8_t((1 << r) - 1); }
+
+inline int square_distance(Square a, Square b) {
+    int df = file_of(a) - file_of(b), dr = rank_of(a) - rank_of(b);
+    df = df < 0 ? -df : df;
+    dr = dr < 0 ? -dr : dr;
+    return df > dr ? df : dr;
+}
+
+// Stage 1: material balance, bishop pair, endgame rules, trapped pieces.
+void eval_material(Searcher& s, EvalContext& c);
+void eval_endgame_rules(Searcher& s, EvalContext& c);
+void eval_trapped(Searcher& s, EvalContext& c);
+
+// Stage 2 and 3.
+void build_file_pawns(const Board& b, EvalContext& c);
+ScorePair eval_pawns(Searcher& s, EvalContext& c);
+void compute_shelter(Searcher& s, const EvalContext& c, bool need_white, bool need_black);
+int32_t eval_passers(Searcher& s, const EvalContext& c);
+void eval_pieces(Searcher& s, EvalContext& c);
+// The king-attack term from tropism, attack units (danger included) and attackers.
+int32_t king_attack_term(int32_t tropism, int32_t units, int32_t attackers);
+
+// The evaluation cache's key. The position key has no side to move, but the pawn race
+// counts a tempo for the side to move, so the two sides get apart keys.
+inline uint64_t eval_cache_key(const Board& b) { return b.player == white ? b.hash_key : ~b.hash_key; }
+
+// Blend of W and B, turned to the side to move and scaled.
+int32_t blend_score(const Board& b, const EvalContext& c);
+
+// The shelter term is stored halved: every term is even, and its range (-90 to 200)
+// does not fit the 8-bit field.
+inline int32_t shelter_term(const PawnInfo& info, int king) { return 2 * info.shelter[king]; }

@@ -1,0 +1,122 @@
+// evaluate: the three stages, the lazy exits, the evaluation cache and the final blend.
+#include "eval/eval.h"
+
+#include <algorithm>
+
+#include "eval/eval_terms.h"
+#include "hash/caches.h"
+#include "search/threads.h"
+
+namespace {
+
+constexpr int lazy_margin = 300;
+constexpr int lazy_margin_settled = 150;
+
+int history_checks(const Board& b, int back) {
+    return b.hply >= back ? b.history[b.hply - back].checks : 0;
+}
+
+bool lazy_return(Searcher& s, SearchNode& node, int estimate) {
+    node.eval_work[0] = estimate;
+    node.eval_flags |= 1;
+    s.lazy_evals += 1;
+    return true;
+}
+
+bool outside(int score, int margin, const SearchNode& node) {
+    return score - margin > node.beta || score + margin < node.alpha;
+}
+
+// The lazy test after stage 1 (stage 1) or after stage 2 (stage 2); true when the
+// evaluation returns node.eval_work[0] at once.
+bool lazy_test(Searcher& s, SearchNode& node, int mode, int stage) {
+    const SearchNode* prev = s.ply > 0 ? s.current_node - 1 : nullptr;
+    bool unsettled = prev == nullptr || history_checks(s, 1) != 0 || history_checks(s, 2) != 0 ||
+                     (prev->eval_flags & 1);
+    int lazy = node.eval_work[1];
+    if (unsettled) {
+        if (mode == eval_estimate) return lazy_return(s, node, lazy);
+        return outside(lazy, lazy_margin, node) && lazy_return(s, node, lazy);
+    }
+    int estimate = lazy + prev->eval_work[1] - prev->eval_work[0];
+    if (mode == eval_estimate) return lazy_return(s, node, estimate);
+    int margin = lazy_margin;
+    if (stage == 2) {
+        Piece taken = s.hply > 0 ? move_captured(s.history[s.hply - 1].move) : 0;
+        if (taken != white_queen && taken != black_queen) margin = lazy_margin_settled;
+    }
+    if (outside(estimate, margin, node)) return lazy_return(s, node, estimate);
+    node.eval_work[0] = lazy;
+    return outside(lazy, lazy_margin, node) && lazy_return(s, node, lazy);
+}
+
+}  // namespace
+
+int32_t blend_score(const Board& b, const EvalContext& c) {
+    int32_t mid = c.side[white].mid - c.side[black].mid;
+    int32_t end = c.side[white].end - c.side[black].end;
+    int32_t score = (mid * c.phase + end * (64 - c.phase)) / 64;
+    if (b.player == black) score = -score;
+    int32_t scale = score > 0 ? c.scale[b.player] : c.scale[b.opponent];
+    return score * scale / 8;
+}
+
+int evaluate(Searcher& s, int mode) {
+    SearchNode& node = *s.current_node;
+    node.eval_flags = 0;
+
+    EvalContext c;
+    c.side[white] = {s.pst_sum[white][0], s.pst_sum[white][1]};
+    c.side[black] = {s.pst_sum[black][0], s.pst_sum[black][1]};
+    c.phase = std::min(s.piece_material[white] + s.piece_material[black], 64);
+    c.scale[white] = c.scale[black] = 8;
+
+    eval_material(s, c);
+    eval_endgame_rules(s, c);
+    eval_trapped(s, c);
+    node.eval_work[1] = blend_score(s, c);
+    if (mode != eval_full && lazy_test(s, node, mode, 1)) return node.eval_work[0];
+
+    Processor& proc = processors[s.processor_id];
+    EvalCacheEntry* entry = nullptr;
+    uint64_t key = eval_cache_key(s);
+    if (proc.eval_cache) {
+        entry = &proc.eval_cache[eval_cache_index(s.processor_id, key)];
+        if (entry->key == key) {
+            int sign = s.player == white ? 1 : -1;
+            node.eval_work[0] = sign * entry->score;
+            node.eval_work[1] = sign * entry->lazy_score;
+            node.eval_flags = int16_t(entry->eval_flags);
+            s.full_evals += 1;
+            return node.eval_work[0];
+        }
+    }
+
+    build_file_pawns(s, c);
+    c.attacks[white] = s.man_count[white_queen] > 0 && s.piece_material[white] > 9;
+    c.attacks[black] = s.man_count[black_queen] > 0 && s.piece_material[black] > 9;
+    ScorePair pawns = eval_pawns(s, c);
+    c.side[white].mid += pawns.mid;
+    c.side[white].end += pawns.end;
+    if (s.pawn_info.passed_files[white] | s.pawn_info.passed_files[black]) {
+        int32_t p = eval_passers(s, c);
+        c.side[white].mid += 12 * p / 16;
+        c.side[white].end += p;
+    }
+    if (c.attacks[black]) c.side[black].mid += shelter_term(s.pawn_info, 1);
+    if (c.attacks[white]) c.side[white].mid += shelter_term(s.pawn_info, 0);
+    node.eval_work[1] = blend_score(s, c);
+    if (mode == eval_lazy && lazy_test(s, node, mode, 2)) return node.eval_work[0];
+
+    eval_pieces(s, c);
+    node.eval_work[0] = blend_score(s, c);
+    s.full_evals += 1;
+    if (entry) {
+        int sign = s.player == white ? 1 : -1;
+        entry->key = key;
+        entry->score = int16_t(sign * node.eval_work[0]);
+        entry->lazy_score = int16_t(sign * node.eval_work[1]);
+        entry->eval_flags = uint16_t(node.eval_flags);
+    }
+    return node.eval_work[0];
+}

@@ -1,0 +1,35 @@
+// Stage 1 material terms: the balance table and the bishop pair.
+#include "eval/eval_terms.h"
+
+namespace {
+
+void add_both(EvalContext& c, int colour, int mid, int end) {
+    c.side[colour].mid += mid;
+    c.side[colour].end += end;
+}
+
+int minors(const Board& b, int colour) {
+    return b.man_count[white_bishop + 6 * colour] + b.man_count[white_knight + 6 * colour];
+}
+
+}  // namespace
+
+void eval_material(Searcher& s, EvalContext& c) {
+    int d = s.piece_material[white] - s.piece_material[black];
+    int m = minors(s, white) - minors(s, black);
+    if (d >= 5) add_both(c, white, 200, 200);
+    else if (d <= -5) add_both(c, black, 200, 200);
+    else if (d == 3 || d == 4) add_both(c, white, 100, 75);
+    else if (d == -3 || d == -4) add_both(c, black, 100, 75);
+    else if (m >= 2) add_both(c, white, 50, 50);
+    else if (m <= -2) add_both(c, black, 50, 50);
+    else if (d == 2) add_both(c, white, 50, 50);
+    else if (d == -2) add_both(c, black, 50, 50);
+
+    for (int colour = white; colour <= black; ++colour) {
+        if (s.man_count[white_bishop + 6 * colour] < 2) continue;
+        int enemy = 6 * (1 - colour);
+        int v = s.man_count[white_bishop + enemy] > 0 ? 50 : s.man_count[white_knight + enemy] > 0 ? 70 : 80;
+        add_both(c, colour, 2 * v / 3, v);
+    }
+}

@@ -1,0 +1,221 @@
+// eval_pawns: pawn structure, passed-pawn files and king shelter, with the pawn cache.
+#include <cstring>
+
+#include "board/attacks.h"
+#include "eval/eval_terms.h"
+#include "hash/caches.h"
+#include "search/threads.h"
+
+ScorePair pawn_doubled = {8, 10};
+ScorePair pawn_isolated_open = {15, 20};
+ScorePair pawn_isolated = {10, 10};
+ScorePair pawn_backward_open = {12, 8};
+ScorePair pawn_backward = {6, 6};
+ScorePair pawn_duo = {2, 4};
+
+namespace {
+
+constexpr int king_rank_danger[8] = {0, 1, 2, 3, 3, 3, 3, 3};
+constexpr int king_file_danger[8] = {2, 1, 3, 4, 4, 2, 0, 1};
+constexpr int missing_shelter_danger[8] = {0, 1, 4, 6, 4, 6, 7, 7};
+
+constexpr uint64_t file_a_bb = 0x0101010101010101ull;
+constexpr uint64_t file_h_bb = file_a_bb << 7;
+
+inline uint8_t file_byte(const uint8_t* files, int f) { return f >= 0 && f <= 7 ? files[f] : 0; }
+
+// Bit r of the result is bit 7 - r of x: a file byte seen from Black's side.
+inline uint8_t flip_ranks(uint8_t x) {
+    x = uint8_t((x >> 4) | (x << 4));
+    x = uint8_t(((x & 0xCC) >> 2) | ((x & 0x33) << 2));
+    return uint8_t(((x & 0xAA) >> 1) | ((x & 0x55) << 1));
+}
+
+inline int count(const int32_t* sq, Square a, Square b, Piece p) { return (sq[a] == p) + (sq[b] == p); }
+inline bool is_pawn(Piece p) { return p == white_pawn || p == black_pawn; }
+
+// Score of one colour's pawns (added for that colour), setting its file masks.
+template <int us>
+ScorePair score_pawns(Searcher& s, const EvalContext& c) {
+    constexpr int them = 1 - us;
+    constexpr int up = us == white ? 16 : -16;
+    constexpr Piece own = us == white ? white_pawn : black_pawn;
+    constexpr Piece enemy = us == white ? black_pawn : white_pawn;
+    const int32_t* sq = s.squares;
+    const uint8_t* mine = c.file_pawns[us];
+    const uint8_t* theirs = c.file_pawns[them];
+    PawnInfo& info = s.pawn_info;
+    ScorePair score = {0, 0};
+
+    for (const PieceNode* n = s.list_head[own]; n; n = n->next) {
+        Square p = n->square;
+        int f = file_of(p), r = rank_of(p);
+        uint8_t ahead = us == white ? ranks_above(r) : ranks_below(r);
+        bool file_closed = ((mine[f] | theirs[f]) & ahead) != 0;
+        info.pawn_files[us] |= uint8_t(1 << f);
+
+        if (mine[f] & (mine[f] - 1)) {
+            score.mid -= pawn_doubled.mid;
+            score.end -= pawn_doubled.end;
+        }
+        if (sq[p - 1] == own || sq[p + 1] == own) {
+            score.mid += pawn_duo.mid;
+            score.end += pawn_duo.end;
+        } else if (file_byte(mine, f - 1) == 0 && file_byte(mine, f + 1) == 0) {
+            const ScorePair& t = file_closed ? pawn_isolated : pawn_isolated_open;
+            score.mid -= t.mid;
+            score.end -= t.end;
+        } else {
+            int attackers = count(sq, p + up - 1, p + up + 1, enemy);
+            int defenders = count(sq, p - up - 1, p - up + 1, own);
+            bool backward = false;
+            if (defenders <= attackers) {
+                int rr = us == white ? r : 7 - r;
+                bool supported = false;
+                if (rr >= 3) {
+                    // A pawn two ranks behind on a neighbouring file can still come up beside it.
+                    Square l = p - up - 1, rt = p - up + 1;
+                    supported = (sq[p - 2 * up - 1] == own && !is_pawn(sq[l]) &&
+                                 count(sq, p - 2 * up - 2, p - 2 * up, own) >= count(sq, p - 2, p, enemy)) ||
+                                (sq[p - 2 * up + 1] == own && !is_pawn(sq[rt]) &&
+                                 count(sq, p - 2 * up, p - 2 * up + 2, own) >= count(sq, p, p + 2, enemy));
+                }
+                if (!supported)
+                    backward = is_pawn(sq[p + up]) || sq[p + 2 * up - 1] == enemy ||
+                               sq[p + 2 * up + 1] == enemy || attackers == defenders;
+            }
+            if (backward) {
+                const ScorePair& t = file_closed ? pawn_backward : pawn_backward_open;
+                score.mid -= t.mid;
+                score.end -= t.end;
+            }
+        }
+
+        uint8_t enemy_near = file_byte(theirs, f - 1) | theirs[f] | file_byte(theirs, f + 1);
+        if ((enemy_near & ahead) == 0) {
+            info.passed_files[us] |= uint8_t(1 << f);
+        } else if (!file_closed) {
+            bool candidate = true;
+            for (Square t = p + up; candidate && (us == white ? rank_of(t) <= 6 : rank_of(t) >= 1); t += up)
+                if (count(sq, t - up - 1, t - up + 1, own) < count(sq, t + up - 1, t + up + 1, enemy))
+                    candidate = false;
+            if (candidate) {
+                int v = passed_rank_value[us == white ? r : 7 - r];
+                score.mid += v / 3;
+                score.end += v / 2;
+            }
+        }
+    }
+    return score;
+}
+
+// Shelter fields of the king of colour us; index is the PawnInfo slot (0 black king, 1 white).
+template <int us>
+void king_shelter(Searcher& s, const EvalContext& c) {
+    constexpr int them = 1 - us;
+    constexpr int slot = us == white ? 1 : 0;
+    Square k = king_square(s, us);
+    Square other = king_square(s, them);
+    int kf = file_of(k), krel = us == white ? rank_of(k) : 7 - rank_of(k);
+
+    uint64_t enemy_pawns = s.pawns_bb[them];
+    uint64_t enemy_attacks = us == white ? ((enemy_pawns >> 7) & ~file_a_bb) | ((enemy_pawns >> 9) & ~file_h_bb)
+                                         : ((enemy_pawns << 7) & ~file_h_bb) | ((enemy_pawns << 9) & ~file_a_bb);
+    int n = __builtin_popcountll(king_attacks[sq64(k)] & enemy_attacks);
+
+    // Own and enemy pawns by file, bit r = rank r seen from our side.
+    uint8_t own[8], enemy[8];
+    for (int f = 0; f < 8; ++f) {
+        own[f] = us == white ? c.file_pawns[us][f] : flip_ranks(c.file_pawns[us][f]);
+        enemy[f] = us == white ? c.file_pawns[them][f] : flip_ranks(c.file_pawns[them][f]);
+    }
+
+    int shelter = 0, missing = 0;
+    if (kf <= 2 || kf >= 5) {
+        int centre = kf <= 2 ? 2 : 5, middle = kf <= 2 ? 1 : 6, edge = kf <= 2 ? 0 : 7;
+        // Bits 1, 2, 3 of a byte are the second, third and fourth ranks.
+        auto lowest = [](uint8_t b) { return b & 2 ? 2 : b & 4 ? 3 : b & 8 ? 4 : 0; };
+        int lc = lowest(own[centre]), lm = lowest(own[middle]), le = lowest(own[edge]);
+        static constexpr int centre_value[5] = {0, 0, 2, 1, 1};
+        static constexpr int middle_value[5] = {0, 0, 4, 2, 1};
+        static constexpr int edge_value[5] = {0, 0, 3, 2, 1};
+        shelter = centre_value[lc] + middle_value[lm] + edge_value[le];
+        if (lc == 0) missing |= 1;
+        if (lm == 0) missing |= 2;
+        if (le == 0) missing |= 4;
+        if (lm != 2) shelter -= lc == 2 ? 1 : lc == 3 ? 3 : 4;
+    }
+    int term = -10 * shelter;
+
+    int file_gap = kf - file_of(other);
+    if (file_gap > 2 || file_gap < -2) {
+        int storm = 0;
+        for (int f = kf - 1; f <= kf + 1; ++f) {
+            uint8_t e = file_byte(enemy, f);
+            int rank = e ? __builtin_ctz(e) : 7;
+            if (rank <= krel + 1) rank = 7;
+            storm += 7 - rank;
+        }
+        term += 8 * storm;
+    }
+
+    if ((own[kf] | enemy[kf]) == 0) term += 20;
+    if (kf > 0 && (own[kf - 1] | enemy[kf - 1]) == 0) term += 10;
+    if (kf < 7 && (own[kf + 1] | enemy[kf + 1]) == 0) term += 10;
+
+    PawnInfo& info = s.pawn_info;
+    info.shelter[slot] = int8_t(term / 2);
+    info.danger[slot] = uint8_t(king_rank_danger[krel] + king_file_danger[kf] + n + missing_shelter_danger[missing]);
+    info.shelter_valid[slot] = 1;
+}
+
+inline PawnCacheEntry* pawn_entry(Searcher& s) {
+    Processor& p = processors[s.processor_id];
+    return p.pawn_cache ? &p.pawn_cache[pawn_cache_index(s.processor_id, s.pawn_hash_key)] : nullptr;
+}
+
+}  // namespace
+
+void build_file_pawns(const Board& b, EvalContext& c) {
+    for (int colour = white; colour <= black; ++colour) {
+        uint64_t pawns = b.pawns_bb[colour];
+        for (int f = 0; f < 8; ++f)
+            c.file_pawns[colour][f] = uint8_t((((pawns >> f) & file_a_bb) * 0x0102040810204080ull) >> 56);
+    }
+}
+
+void compute_shelter(Searcher& s, const EvalContext& c, bool need_white, bool need_black) {
+    PawnInfo& info = s.pawn_info;
+    info.shelter_king[white] = uint8_t(king_square(s, white));
+    info.shelter_king[black] = uint8_t(king_square(s, black));
+    info.shelter_valid[0] = info.shelter_valid[1] = 0;
+    if (need_white) king_shelter<white>(s, c);
+    if (need_black) king_shelter<black>(s, c);
+}
+
+ScorePair eval_pawns(Searcher& s, EvalContext& c) {
+    bool need_white = c.attacks[black], need_black = c.attacks[white];
+    PawnInfo& info = s.pawn_info;
+    PawnCacheEntry* entry = pawn_entry(s);
+    if (entry && entry->key == s.pawn_hash_key) {
+        info = entry->info;
+        if ((need_white || need_black) &&
+            (info.shelter_king[white] != king_square(s, white) || info.shelter_king[black] != king_square(s, black) ||
+             (need_white && !info.shelter_valid[1]) || (need_black && !info.shelter_valid[0])))
+            compute_shelter(s, c, need_white, need_black);
+        return {entry->pawn_mid, entry->pawn_end};
+    }
+
+    std::memset(&info, 0, sizeof info);
+    ScorePair w = score_pawns<white>(s, c);
+    ScorePair b = score_pawns<black>(s, c);
+    ScorePair score = {w.mid - b.mid, w.end - b.end};
+    compute_shelter(s, c, need_white, need_black);
+    if (entry) {
+        entry->key = s.pawn_hash_key;
+        entry->info = info;
+        entry->pawn_mid = int16_t(score.mid);
+        entry->pawn_end = int16_t(score.end);
+    }
+    return score;
+}

@@ -1,0 +1,106 @@
+// Evaluation and pawn caches: one pair per Processor, all of the current lengths.
+#include "hash/caches.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "search/threads.h"
+
+uint64_t eval_cache_length = 0;
+uint64_t pawn_cache_length = 0;
+uint64_t eval_cache_slot_length[32] = {};
+uint64_t pawn_cache_slot_length[32] = {};
+
+static_assert(sizeof(EvalCacheEntry) == 16, "eht prints X 16");
+static_assert(sizeof(PawnCacheEntry) == 24, "pht prints X 24");
+static_assert(max_processors == 32, "slot length tables");
+
+namespace {
+
+int slot_of(const Processor& p) { return int(&p - processors); }
+
+// A table larger than the machine's memory is refused before the allocator is asked.
+uint64_t memory_bytes() {
+    long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    return pages > 0 && page > 0 ? uint64_t(pages) * uint64_t(page) : UINT64_MAX;
+}
+
+template <typename Entry>
+Entry* allocate(uint64_t entries) {
+    if (entries == 0 || entries > SIZE_MAX / sizeof(Entry) || entries > memory_bytes() / sizeof(Entry))
+        return nullptr;
+    return static_cast<Entry*>(std::calloc(size_t(entries), sizeof(Entry)));
+}
+
+uint64_t floor_power_of_two(uint64_t n) {
+    while (n & (n - 1)) n &= n - 1;
+    return n;
+}
+
+// Replaces the tables of slots [first, last) with new ones of `entries`, or changes nothing.
+template <typename Entry>
+bool replace_tables(Entry* Processor::*table, uint64_t* slot_length, uint64_t& length, int first, int last,
+                    uint64_t entries) {
+    if (entries == 0) entries = length;
+    if (entries == 0) return false;
+    Entry* fresh[max_processors] = {};
+    for (int i = first; i < last; ++i) {
+        fresh[i] = allocate<Entry>(entries);
+        if (!fresh[i]) {
+            for (int j = first; j < i; ++j) std::free(fresh[j]);
+            return false;
+        }
+    }
+    for (int i = first; i < last; ++i) {
+        std::free(processors[i].*table);
+        processors[i].*table = fresh[i];
+        slot_length[i] = entries;
+    }
+    length = entries;
+    return true;
+}
+
+int processors_in_use() {
+    int n = n_processors.load(std::memory_order_relaxed);
+    return n < 1 ? 1 : n > max_processors ? max_processors : n;
+}
+
+}  // namespace
+
+bool set_eval_cache_size(Processor& p, uint64_t entries) {
+    int slot = slot_of(p);
+    return replace_tables(&Processor::eval_cache, eval_cache_slot_length, eval_cache_length, slot, slot + 1,
+                          floor_power_of_two(entries));
+}
+
+bool set_pawn_cache_size(Processor& p, uint64_t entries) {
+    int slot = slot_of(p);
+    return replace_tables(&Processor::pawn_cache, pawn_cache_slot_length, pawn_cache_length, slot, slot + 1, entries);
+}
+
+bool set_eval_cache_sizes(uint64_t entries) {
+    return replace_tables(&Processor::eval_cache, eval_cache_slot_length, eval_cache_length, 0, processors_in_use(),
+                          floor_power_of_two(entries));
+}
+
+bool set_pawn_cache_sizes(uint64_t entries) {
+    return replace_tables(&Processor::pawn_cache, pawn_cache_slot_length, pawn_cache_length, 0, processors_in_use(),
+                          entries);
+}
+
+void free_caches(Processor& p) {
+    int slot = slot_of(p);
+    std::free(p.eval_cache);
+    std::free(p.pawn_cache);
+    p.eval_cache = nullptr;
+    p.pawn_cache = nullptr;
+    eval_cache_slot_length[slot] = 0;
+    pawn_cache_slot_length[slot] = 0;
+}
+
+void clear_caches(Processor& p) {
+    int slot = slot_of(p);
+    if (p.eval_cache) std::memset(p.eval_cache, 0, size_t(eval_cache_slot_length[slot]) * sizeof(EvalCacheEntry));
+    if (p.pawn_cache) std::memset(p.pawn_cache, 0, size_t(pawn_cache_slot_length[slot]) * sizeof(PawnCacheEntry));
+}
