@@ -10,15 +10,24 @@
 #include "driver/console.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
+#include "search/search.h"
 #include "search/searcher.h"
 
 namespace {
+
+// What a command read by the input poll does while a search runs.
+enum InSearch : int {
+    in_search_run,      // carried out at once
+    in_search_refused,  // would start a second search, resize tables or change threads
+    in_search_stops,    // stops the search first; its table clearing waits until it has ended
+};
 
 struct Command {
     const char* name;
     int min_args;   // argument words that must follow, checked before the handler runs
     int max_args;   // words the command may take; all_words: the rest of the list
     CommandFn run;
+    InSearch in_search = in_search_run;
 };
 
 constexpr int all_words = max_words;
@@ -49,21 +58,21 @@ constexpr Command commands[] = {
     {"result", 0, all_words, cmd_result},
     {"quit", 0, 0, cmd_quit},
     {"clear_hash", 0, 0, cmd_clear_hash},
-    {"new", 0, 0, cmd_new},
-    {"setboard", 4, 6, cmd_setboard},
+    {"new", 0, 0, cmd_new, in_search_stops},
+    {"setboard", 4, 6, cmd_setboard, in_search_stops},
     {"undo", 0, 0, cmd_undo},
     {"remove", 0, 0, cmd_remove},
-    {"go", 0, 0, cmd_go},
-    {"analyze", 0, 0, cmd_analyze},
-    {"ht", 1, 1, cmd_ht},
-    {"pht", 1, 1, cmd_pht},
-    {"eht", 1, 1, cmd_eht},
+    {"go", 0, 0, cmd_go, in_search_refused},
+    {"analyze", 0, 0, cmd_analyze, in_search_refused},
+    {"ht", 1, 1, cmd_ht, in_search_refused},
+    {"pht", 1, 1, cmd_pht, in_search_refused},
+    {"eht", 1, 1, cmd_eht, in_search_refused},
     {"resign", 1, 1, cmd_resign},
     {"smp_depth", 1, 1, cmd_smp_depth},
     {"cluster_depth", 1, 1, cmd_ignore_word},
     {"message_poll_nodes", 1, 1, cmd_ignore_word},
-    {"mt", 1, 1, cmd_mt},
-    {"cores", 1, 1, cmd_mt},
+    {"mt", 1, 1, cmd_mt, in_search_refused},
+    {"cores", 1, 1, cmd_mt, in_search_refused},
     {"egbb_path", 1, 1, cmd_egbb_path},
     {"egtpath", 2, 2, cmd_egtpath},
     {"egbb_cache_size", 1, 1, cmd_egbb_cache_size},
@@ -80,8 +89,8 @@ constexpr Command commands[] = {
     {"pvstyle", 1, 1, cmd_pvstyle},
     {"perft", 1, 1, cmd_perft},
     {"score", 0, 0, cmd_score},
-    {"runeval", 1, 1, cmd_runeval},
-    {"runsearch", 1, 1, cmd_runsearch},
+    {"runeval", 1, 1, cmd_runeval, in_search_refused},
+    {"runsearch", 1, 1, cmd_runsearch, in_search_refused},
 };
 
 const Command* find_command(const char* word) {
@@ -120,6 +129,14 @@ bool run_words(char** words, bool complete_only, int* stopped_at) {
                 print_std("Error (missing argument): %s\n", word);
                 while (words[args.next]) args.next++;
                 break;
+            }
+            if (c->in_search != in_search_run && search_running.load()) {
+                if (c->in_search == in_search_refused) {
+                    print_std("Error (command not legal now): %s\n", word);
+                    args.next += words_after(words, args.next, c->max_args);
+                    continue;
+                }
+                abort_search = 1;
             }
             r = c->run(args);
         } else {

@@ -1,11 +1,15 @@
 // Search and table commands: clear_hash, ht, pvstyle, runsearch.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "board/board.h"
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
 #include "hash/tt.h"
+#include "search/search.h"
 
 // Buckets per table half for N megabytes: the smallest power of two at least half
 // the byte count, in 64-byte buckets. In 64 bits, so 2048 MB and more do not wrap.
@@ -16,7 +20,10 @@ uint64_t tt_buckets_for_mb(int64_t mb) {
     return d / 64;
 }
 
-CommandResult cmd_clear_hash(CommandArgs&) { return command_go_on; }
+CommandResult cmd_clear_hash(CommandArgs&) {
+    clear_hash();
+    return command_go_on;
+}
 
 CommandResult cmd_ht(CommandArgs& a) {
     const char* word = a.take();
@@ -40,4 +47,39 @@ CommandResult cmd_pvstyle(CommandArgs& a) {
     return command_go_on;
 }
 
-CommandResult cmd_runsearch(CommandArgs& a) { a.take(); return command_go_on; }
+// Searches every position of an EPD file under the current time control.
+CommandResult cmd_runsearch(CommandArgs& a) {
+    const char* name = a.take();
+    FILE* file = std::fopen(name, "r");
+    if (!file) {
+        print_std("epd file not found!\n");
+        return command_go_on;
+    }
+    if (pv_style == 1)
+        print_std("\n\t\tNodes     Time      NPS      splits     bad\n"
+                  "\t\t=====     ====      ===      ======     ===\n");
+    else
+        print_std("******************************************\n");
+    char line[max_line];
+    char* words[max_words];
+    int number = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        line[std::strcspn(line, "\r\n")] = 0;
+        if (tokenize(line, words) - 1 < 4) continue;   // blank or not a position
+        char fen[max_line];
+        std::snprintf(fen, sizeof fen, "%.60s %.8s %.8s %.8s ", words[0], words[1], words[2], words[3]);
+        number++;
+        if (!fen_is_valid(fen)) {
+            print_std("Error (illegal position): %s\n", fen);
+            continue;
+        }
+        set_fen(main_board, fen);
+        clear_hash();
+        copy_board(*main_searcher, main_board);
+        find_best_move(*main_searcher);
+        if (pv_style != 1) print_std("********** %d ************\n", number);
+    }
+    new_game(main_board);
+    std::fclose(file);
+    return command_go_on;
+}

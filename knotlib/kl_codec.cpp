@@ -115,6 +115,13 @@ bool make_code(const uint8_t* lengths, Code* code) {
         next[len] = c;
     }
     for (int s = 0; s < n_symbols; s++) code->bits[s] = lengths[s] ? next[lengths[s]]++ : 0;
+    std::memset(code->fast, 0, sizeof code->fast);
+    for (int s = 0; s < n_symbols; s++) {
+        int len = lengths[s];
+        if (len == 0 || len > fast_bits) continue;
+        uint32_t first = code->bits[s] << (fast_bits - len);
+        for (uint32_t k = 0; k < (1u << (fast_bits - len)); k++) code->fast[first + k] = uint16_t(s << 4 | len);
+    }
     return true;
 }
 
@@ -134,9 +141,20 @@ bool decode_block(const Code& code, const uint8_t* data, size_t size, int n, uin
     size_t bitpos = 0, bitend = size * 8;
     int i = 0, last = -1;
     while (i < n) {
-        // Canonical decoding, one bit at a time.
-        int c = 0, first = 0, index = 0, symbol = -1;
-        for (int len = 1; len <= max_code_length; len++) {
+        int symbol = -1;
+        size_t at = bitpos >> 3;
+        if (at >= size) return false;
+        uint32_t window = uint32_t(data[at]) << 16;
+        if (at + 1 < size) window |= uint32_t(data[at + 1]) << 8;
+        if (at + 2 < size) window |= data[at + 2];
+        uint16_t hit = code.fast[(window >> (24 - fast_bits - (bitpos & 7))) & ((1u << fast_bits) - 1)];
+        if (hit && bitpos + (hit & 15) <= bitend) {
+            symbol = hit >> 4;
+            bitpos += hit & 15;
+        }
+        // Longer codes: canonical decoding, one bit at a time.
+        int c = 0, first = 0, index = 0;
+        for (int len = 1; symbol < 0 && len <= max_code_length; len++) {
             if (bitpos >= bitend) return false;
             c |= (data[bitpos >> 3] >> (7 - (bitpos & 7))) & 1;
             bitpos++;

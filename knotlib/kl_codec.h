@@ -8,10 +8,11 @@
 
 namespace kl {
 
-constexpr int block_values = 1024;
-constexpr int run_symbols = 10;               // runs of 1, 2, 4, ..., 512
+constexpr int block_values = 256;
+constexpr int run_symbols = 8;                // runs of 1, 2, 4, ..., 128
 constexpr int n_symbols = 256 + run_symbols;
 constexpr int max_code_length = 15;
+constexpr int fast_bits = 10;                 // codes this short decode by one table look-up
 
 uint64_t checksum(const uint8_t* data, size_t n);
 
@@ -20,6 +21,7 @@ struct Code {
     uint16_t symbols[n_symbols];              // symbols in canonical order
     uint32_t bits[n_symbols];                 // encoder: code of each symbol
     uint8_t length[n_symbols];
+    uint16_t fast[1 << fast_bits];            // symbol << 4 | length, 0 for a longer code
 };
 
 // Builds code lengths from symbol frequencies (no longer than max_code_length).

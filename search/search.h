@@ -14,4 +14,5 @@ void search(Searcher& s);   // runs the non-recursive main search from the curre
 Move find_best_move(Searcher& s);
 void root_search(Searcher& s);
 void print_pv(Searcher& s, int score);
+int display_score(int score);   // mate distances on the +-10000 scale
 int check_split(Searcher& s);   // 1 when the node was split (parallel search)

@@ -57,8 +57,12 @@ inline std::vector<Move> legal_moves(Searcher& s) {
     SearchNode& n = *s.current_node;
     n.count = 0;
     gen_all(s);
-    std::vector<Move> all(n.moves, n.moves + n.count), legal;
-    for (Move m : all) {
+    const int count = n.count;
+    Move all[max_moves];
+    std::memcpy(all, n.moves, sizeof(Move) * count);
+    std::vector<Move> legal;
+    for (int i = 0; i < count; i++) {
+        Move m = all[i];
         do_move(s, m);
         if (!attacked(s, s.player, king_square(s, s.opponent))) legal.push_back(m);
         undo_move(s);

@@ -1,0 +1,173 @@
+// Quiescence search: captures, promotions and (near the start) quiet checks, with the
+// static evaluation as stand-pat score. Walks the node stack in a loop of its own and
+// returns when the node it was called on is finished.
+#include <atomic>
+
+#include "bitbase/bitbase.h"
+#include "board/attacks.h"
+#include "board/movegen.h"
+#include "board/see.h"
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace {
+
+// Picker stages of a quiescence node (kept in gen_status).
+enum QStage : int { q_captures = 2, q_checks = 3, q_done = 4 };
+
+inline int history_score(const Searcher& s, Move m) {
+    return history_table[s.player][sq64(move_from(m)) * 64 + sq64(move_to(m))].load(std::memory_order_relaxed);
+}
+
+void score_evasions(Searcher& s, SearchNode& n, int from) {
+    for (int i = from; i < n.count; i++) {
+        Move m = n.moves[i];
+        if (move_is_capture(m) || move_is_promotion(m)) {
+            int v = see(s, m);
+            n.scores[i] = v < 0 ? v - 0x800000 : v;
+        } else {
+            n.scores[i] = history_score(s, m) - 0x800000;
+        }
+    }
+}
+
+void score_captures(SearchNode& n, int from) {
+    for (int i = from; i < n.count; i++) {
+        Move m = n.moves[i];
+        n.scores[i] = 32 * see_value[move_promotion(m)] + 16 * see_value[move_captured(m)] - see_value[move_piece(m)];
+    }
+}
+
+// Next move of a quiescence node, 0 when none is left.
+Move q_next_move(Searcher& s, SearchNode& n, bool check) {
+    for (;;) {
+        while (n.current_index >= n.count) {
+            int first = n.count;
+            if (n.gen_status == q_captures) {
+                if (check) {
+                    gen_evasions(s);
+                    score_evasions(s, n, first);
+                    n.gen_status = q_done;
+                } else {
+                    gen_captures(s);
+                    score_captures(n, first);
+                    n.gen_status = q_checks;
+                }
+                n.sort_mode = 1;
+            } else if (n.gen_status == q_checks && n.qcheck_depth > 0) {
+                gen_checks(s);
+                n.sort_mode = 0;
+                n.gen_status = q_done;
+            } else {
+                return 0;
+            }
+        }
+        int i = n.current_index;
+        if (n.sort_mode) select_best(n, i, n.count);
+        Move m = n.moves[i];
+        n.current_index = i + 1;
+        if (check) return m;
+        if (is_illegal(s, m)) continue;
+        // Capture list (gen_status already moved on to q_checks): winning-looking captures
+        // go through unchecked; everything else must not lose material.
+        if (n.gen_status == q_checks && see_value[move_captured(m)] >= see_value[move_piece(m)]) return m;
+        if (see(s, m) >= 0) return m;
+    }
+}
+
+enum QStep : int { q_enter, q_next, q_finish };
+
+// Node entry: the exits that need no move, then the stand-pat score.
+QStep q_node_entry(Searcher& s, SearchNode& n) {
+    s.nodes++;
+    s.qnodes++;
+    n.gen_status = 0;
+    n.pv_length = s.ply;
+    n.best_score = -infinity_score;
+    n.best_move = 0;
+    n.legal_moves = 0;
+    n.eval_flags = 1;
+    if (n.alpha > mate_score - win_ply * s.ply) {
+        n.best_score = n.alpha;
+        return q_finish;
+    }
+    if (is_draw(s)) {
+        n.best_score = 0;
+        return q_finish;
+    }
+    if (s.ply >= max_ply - 1) {
+        n.best_score = evaluate(s, eval_full);
+        return q_finish;
+    }
+    int probe_score;
+    if (search_probe(s, &probe_score)) {
+        n.best_score = probe_score;
+        return q_finish;
+    }
+    if (!in_check(s)) {
+        int v = evaluate(s, n.alpha + 1 == n.beta ? eval_lazy : eval_full);
+        n.best_score = v;
+        if (v > n.alpha) {
+            if (v >= n.beta) return q_finish;
+            n.alpha = v;
+        }
+    }
+    n.gen_status = q_captures;
+    n.count = 0;
+    n.current_index = 0;
+    return q_next;
+}
+
+// Make the next move and set up its child, or score a node without moves.
+QStep q_next_child(Searcher& s, SearchNode& n) {
+    const bool check = in_check(s);
+    Move m = q_next_move(s, n, check);
+    if (!m) {
+        if (check && n.legal_moves == 0) n.best_score = win_ply * s.ply - (mate_score - win_ply);
+        return q_finish;
+    }
+    n.legal_moves++;
+    n.current_move = m;
+    push_move(s, m);
+    SearchNode& c = *s.current_node;
+    c.alpha = -n.beta;
+    c.beta = -n.alpha;
+    c.depth = n.depth - unit_depth;
+    c.qcheck_depth = n.qcheck_depth - unit_depth;
+    return q_enter;
+}
+
+// Back in the parent after a child: take its score, maybe cut off.
+QStep q_resume(Searcher& s) {
+    SearchNode& c = *s.current_node;
+    pop_move(s);
+    SearchNode& n = *s.current_node;
+    int v = -c.best_score;
+    if (v <= n.best_score) return q_next;
+    n.best_score = v;
+    n.best_move = n.current_move;
+    if (v <= n.alpha) return q_next;
+    if (v >= n.beta) return q_finish;
+    n.alpha = v;
+    n.pv[s.ply] = n.current_move;
+    for (int i = s.ply + 1; i < c.pv_length; i++) n.pv[i] = c.pv[i];
+    n.pv_length = c.pv_length;
+    return q_next;
+}
+
+}  // namespace
+
+void qsearch(Searcher& s) {
+    const int top = s.ply;
+    QStep step = q_enter;
+    for (;;) {
+        switch (step) {
+            case q_enter: step = q_node_entry(s, *s.current_node); break;
+            case q_next: step = q_next_child(s, *s.current_node); break;
+            case q_finish:
+                if (s.ply == top) return;
+                step = q_resume(s);
+                break;
+        }
+    }
+}

@@ -1,0 +1,357 @@
+// Iterative deepening and the root search: root move list and its ordering, book and
+// bitbase answers, aspiration windows, time decisions and the statistics lines.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "bitbase/bitbase.h"
+#include "board/attacks.h"
+#include "board/movegen.h"
+#include "book/book.h"
+#include "driver/console.h"
+#include "driver/input_poll.h"
+#include "driver/state.h"
+#include "driver/time_control.h"
+#include "hash/tt.h"
+#include "search/search.h"
+#include "search/split.h"
+#include "search/threads.h"
+
+std::atomic<bool> search_running{false};
+
+namespace {
+
+// Runs the main search below the root in slot 0's worker loop.
+void search_child(Searcher& s) {
+    processors[0].searcher = &s;
+    processors[0].state = processor_go;
+    worker_loop(0);
+}
+
+void clear_nodes(Searcher& s) {
+    for (SearchNode& n : s.stack) {
+        n.killer[0] = n.killer[1] = 0;
+        n.best_move = 0;
+        n.hash_move = 0;
+    }
+}
+
+void sort_by_score(SearchNode& root) {
+    for (int i = 0; i < root.count; i++) select_best(root, i, root.count);
+}
+
+void swap_root(SearchNode& root, int i, int j) {
+    std::swap(root.moves[i], root.moves[j]);
+    std::swap(root.scores[i], root.scores[j]);
+    std::swap(root_node_counts[i], root_node_counts[j]);
+}
+
+// Generates the legal root moves; with bitbases each gets its probe score, and moves
+// that throw away a bitbase win are dropped.
+void generate_root_moves(Searcher& s, int root_probe) {
+    SearchNode& root = s.stack[0];
+    root.count = 0;
+    gen_captures(s);
+    gen_quiets(s);
+    int kept = 0;
+    for (int i = 0; i < root.count; i++) {
+        Move m = root.moves[i];
+        push_move(s, m);
+        if (attacked(s, s.player, king_square(s, s.opponent))) {
+            pop_move(s);
+            continue;
+        }
+        int score = 0;
+        if (egbb_root_mode) {
+            int probe;
+            if (probe_bitbases(s, &probe)) {
+                score = -probe;
+            } else {
+                egbb_root_mode = 0;
+            }
+        }
+        pop_move(s);
+        if (egbb_root_mode && score < root_probe - 1000) continue;
+        root.moves[kept] = m;
+        root.scores[kept] = score;
+        root_node_counts[kept] = 0;
+        kept++;
+    }
+    root.count = kept;
+}
+
+// Orders the root list by a quiescence search of every move.
+void order_by_qsearch(Searcher& s) {
+    SearchNode& root = s.stack[0];
+    for (int i = 0; i < root.count; i++) {
+        push_move(s, root.moves[i]);
+        SearchNode& c = *s.current_node;
+        c.alpha = -infinity_score;
+        c.beta = infinity_score;
+        c.depth = 0;
+        c.qcheck_depth = unit_depth;
+        qsearch(s);
+        pop_move(s);
+        root.scores[i] = -c.best_score;
+    }
+    sort_by_score(root);
+}
+
+// The principal variation goes into the table as move-only entries.
+void store_pv(Searcher& s) {
+    SearchNode& root = s.stack[0];
+    const int length = root.pv_length < max_ply - 1 ? root.pv_length : max_ply - 1;
+    int made = 0;
+    for (; made < length; made++) {
+        tt_store(s.player, s.hash_key, 0, made, move_only, 0, root.pv[made], 0);
+        push_move(s, root.pv[made]);
+    }
+    while (made-- > 0) pop_move(s);
+}
+
+// Next iteration's order: the best move, then the others by nodes spent below them.
+void reorder_root(SearchNode& root) {
+    for (int i = 0; i < root.count; i++)
+        if (root.moves[i] == root.pv[0]) {
+            swap_root(root, 0, i);
+            break;
+        }
+    for (int i = 1; i < root.count; i++)
+        for (int j = i + 1; j < root.count; j++)
+            if (root_node_counts[i] < root_node_counts[j]) swap_root(root, i, j);
+}
+
+void set_workers(int state) {
+    const int n = n_processors.load();
+    for (int i = 1; i < n; i++) processors[i].state = state;
+}
+
+void print_statistics(const Searcher& s) {
+    int elapsed = get_time() - search_start_time;
+    if (elapsed < 1) elapsed = 1;
+    const int nps = int(float(s.nodes) / (float(elapsed) / 1000.0f));
+    if (pv_style == 1) {
+        print_std(" %20lld %8.2f %10d %8d %8d\n", (long long)s.nodes, elapsed / 1000.0, nps, s.splits, s.bad_splits);
+        return;
+    }
+    const int qpercent = s.nodes ? int(float(s.qnodes) * 100.0f / float(s.nodes)) : 0;
+    const int evals = s.lazy_evals + s.full_evals;
+    const int lazy_percent = evals ? int(float(s.lazy_evals) * 100.0f / float(evals)) : 0;
+    print_std("nodes = %lld <%d qnodes> time = %dms nps = %d\n", (long long)s.nodes, qpercent, elapsed, nps);
+    print_std("lazy_eval = %d splits = %d badsplits = %d egbb_probes = %d\n", lazy_percent, s.splits, s.bad_splits,
+              s.egbb_probes);
+}
+
+Move end_search(Searcher& s, Move move) {
+    search_running = false;
+    if (hash_clear_pending) clear_hash();
+    (void)s;
+    return move;
+}
+
+}  // namespace
+
+void root_search(Searcher& s) {
+    SearchNode& root = s.stack[0];
+    root.best_score = -infinity_score;
+    root.best_move = 0;
+    root.hash_flag = upper;
+    root.hash_move = 0;
+    root.mate_threat = 0;
+    root.legal_moves = 0;
+    root.node_type = root.next_node_type = pv_node;
+    root.eval_flags = 1;
+    root.extended = 0;
+    root.reduction = 0;
+    bool ended = false;
+    for (int b = 0; b < root.count; b++) {
+        const Move m = root.moves[b];
+        root.current_index = b;
+        root.current_move = m;
+        root.legal_moves++;
+        const int64_t before = s.nodes;
+        push_move(s, m);
+        SearchNode& c = *s.current_node;
+        c.extended = 0;
+        c.reduction = 0;
+        c.depth = root.depth - unit_depth;
+        if (b >= 3 && s.history[s.hply - 1].checks == 0 && !move_is_capture(m) &&
+            (piece_type[move_piece(m)] != pawn || pawn_push_class(s, m) == 0))
+            c.depth -= unit_depth;
+        c.alpha = b == 0 ? -root.beta : -root.alpha - 1;
+        c.beta = -root.alpha;
+        c.node_type = b == 0 ? pv_node : cut_node;
+        c.search_state = state_null;
+        search_child(s);
+        if (abort_search) return;
+        if (b > 0) {
+            int v = -c.best_score;
+            if (v > root.alpha && v < root.beta) {
+                c.alpha = -root.beta;
+                c.beta = -root.alpha;
+                c.node_type = pv_node;
+                c.search_state = state_null;
+                search_child(s);
+                if (abort_search) return;
+            }
+        }
+        pop_move(s);
+        root_node_counts[b] += s.nodes - before;
+        const int v = -c.best_score;
+        if (b == 0 || v > root.alpha) {
+            root.best_score = v;
+            root.best_move = m;
+            root.pv[0] = m;
+            if (v < root.beta) {
+                for (int i = 1; i < c.pv_length; i++) root.pv[i] = c.pv[i];
+                root.pv_length = c.pv_length;
+            } else {
+                root.pv_length = 1;
+                root.hash_flag = lower;
+            }
+            print_pv(s, v);
+            if (!time_control.infinite && !time_control.pondering) root_score = v;
+            if (v <= root.alpha) {
+                root_fail_low = 2;
+                ended = true;
+                break;
+            }
+            if (v >= root.beta) {
+                root.hash_flag = lower;
+                ended = true;
+                break;
+            }
+            root.alpha = v;
+            root.hash_flag = exact;
+        }
+    }
+    if (!ended) print_pv(s, root.best_score);
+    tt_store(s.player, s.hash_key, root.depth >> 3, 0, root.hash_flag, root.best_score, root.best_move, 0);
+}
+
+Move find_best_move(Searcher& s) {
+    if (search_running.exchange(true)) {
+        print_std("Error (command not legal now): search\n");
+        return 0;
+    }
+    SearchNode& root = s.stack[0];
+    TimeControl& tc = time_control;
+    s.current_node = &root;
+    s.ply = 0;
+    s.full_evals = s.lazy_evals = s.splits = s.bad_splits = s.egbb_probes = 0;
+    s.stop = 0;
+    s.nodes = s.qnodes = 0;
+    s.poll_nodes = 0;
+    abort_search = 0;
+    search_depth = 1;
+    poll_interval = 5000;
+    search_start_time = get_time();
+    tt_age = game_ply(s) & 31;
+
+    egbb_root_mode = egbb_loaded.load() == 1 && s.men_total <= 5;
+    clear_nodes(s);
+    clear_history_table();
+    int root_probe = 0;
+    if (egbb_root_mode && !probe_bitbases(s, &root_probe)) egbb_root_mode = 0;
+
+    generate_root_moves(s, root_probe);
+    if (egbb_root_mode && root.count > 0) {
+        sort_by_score(root);
+        if (root.scores[0] <= 0) root.count = 1;
+    }
+    if (root.count == 0) {
+        print_std("no moves\n");
+        return end_search(s, 0);
+    }
+    if (root.count == 1) {
+        root.pv_length = 1;
+        root.pv[0] = root.moves[0];
+        print_pv(s, 0);
+        return end_search(s, root.moves[0]);
+    }
+    if (book_on && s.hply <= last_book_ply + 6) {
+        if (Move m = get_book_move(s)) {
+            last_book_ply = s.hply;
+            root.pv_length = 1;
+            root.pv[0] = m;
+            print_pv(s, 0);
+            return end_search(s, m);
+        }
+    }
+    if (!tc.infinite) allocate_time(game_ply(s));
+
+    set_workers(processor_wait);
+    while (n_idle.load() < n_processors.load() - 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    if (!egbb_root_mode) {
+        egbb_ply_limit = 0;
+        order_by_qsearch(s);
+    }
+
+    bool easy = false;
+    Move easy_move = 0;
+    int easy_score = 0;
+    if (!tc.infinite && root.scores[0] > root.scores[1] + 175) {
+        easy = true;
+        easy_move = root.moves[0];
+        easy_score = root.scores[0];
+        tc.search_time = tc.search_time / 4;
+    }
+
+    root_fail_low = 0;
+    root.pv[0] = root.moves[0];
+    root.pv_length = 1;
+    int alpha = root.scores[0] - 100, beta = root.scores[0] + 100, step = 25;
+    int previous_score = 0;
+    for (;;) {
+        egbb_ply_limit = egbb_root_mode ? search_depth + 1 : (2 * search_depth + 2) / 3;
+        search_depth++;
+        root.depth = unit_depth * search_depth;
+        root.alpha = alpha;
+        root.beta = beta;
+        root_search(s);
+        if (abort_search) break;
+
+        const int v = root.best_score;
+        if (root_fail_low && v > alpha) {
+            const int was = root_fail_low--;
+            if (was == 2 && !(previous_score - root_score >= 50)) root_fail_low = 0;
+        }
+        store_pv(s);
+        reorder_root(root);
+        if (root_fail_low == 0 && !tc.infinite && get_time() - search_start_time >= 0.75 * tc.search_time) {
+            abort_search = 1;
+            break;
+        }
+        if (easy && (root.pv[0] != easy_move || v <= easy_score - 60)) {
+            easy = false;
+            tc.search_time = tc.search_time * 4;
+        }
+        if (!egbb_root_mode && v > -1000 && v < 1000 && search_depth > 3) {
+            if (v > alpha && v < beta) {
+                step = 10;
+                alpha = v - 10;
+                beta = v + 10;
+            } else if (v >= beta) {
+                step = std::min(4 * step, 200);
+                search_depth--;
+                beta = std::min(v + step, infinity_score);
+            } else {
+                step = std::min(4 * step, 200);
+                search_depth--;
+                alpha = std::max(v - step, -infinity_score);
+            }
+        } else {
+            alpha = -infinity_score;
+            beta = infinity_score;
+        }
+        check_input(s);
+        if (search_depth >= tc.fixed_depth) break;
+        previous_score = root_score;
+    }
+
+    print_statistics(s);
+    set_workers(processor_sleep);
+    setup_flag = 0;
+    return end_search(s, root.pv[0]);
+}

@@ -1,0 +1,396 @@
+// Main search: alpha-beta with principal-variation windows, table, null move, internal
+// iterative deepening, extensions, pruning and late-move reductions. Not recursive:
+// every node keeps its progress in its SearchNode, the loop below walks the node stack
+// one step at a time, so the search can stop anywhere and be resumed on another thread.
+#include <algorithm>
+#include <atomic>
+
+#include "bitbase/bitbase.h"
+#include "board/attacks.h"
+#include "driver/input_poll.h"
+#include "eval/eval.h"
+#include "hash/tt.h"
+#include "search/search.h"
+#include "search/split.h"
+
+namespace {
+
+enum Step : int { step_enter, step_dispatch, step_null, step_iid, step_moves, step_child, step_resume,
+                  step_end_iid, step_finish, step_done, step_switch };
+
+inline int plies(int depth) { return depth >> 3; }
+
+inline void store(Searcher& s, const SearchNode& n) {
+    tt_store(s.player, s.hash_key, plies(n.depth), s.ply, n.hash_flag, n.best_score, n.best_move, n.mate_threat);
+}
+
+inline int next_type(int type) { return type == pv_node ? pv_node : type == all_node ? cut_node : all_node; }
+
+// Node entry: counters, the exits that need no search, input poll, table and bitbases.
+Step node_entry(Searcher& s) {
+    SearchNode& n = *s.current_node;
+    if (n.depth <= 0) {
+        n.qcheck_depth = n.node_type == pv_node ? 2 * unit_depth : unit_depth;
+        qsearch(s);
+        return step_finish;
+    }
+    s.nodes++;
+    n.gen_status = 0;
+    n.hash_flag = upper;
+    n.pv_length = s.ply;
+    n.legal_moves = 0;
+    n.hash_move = 0;
+    n.best_score = -infinity_score;
+    n.best_move = 0;
+    n.mate_threat = 0;
+    n.eval_flags = 1;
+    n.next_node_type = next_type(n.node_type);
+    if (n.alpha > mate_score - win_ply * s.ply) {
+        n.best_score = n.alpha;
+        return step_finish;
+    }
+    if (is_draw(s)) {
+        n.best_score = 0;
+        return step_finish;
+    }
+    if (s.ply >= max_ply - 1) {
+        n.best_score = evaluate(s, eval_full);
+        return step_finish;
+    }
+    if (s.processor_id == 0 && s.poll_nodes < uint64_t(s.nodes)) {
+        s.poll_nodes += poll_interval;
+        if (abort_search.load(std::memory_order_relaxed)) return step_finish;
+        check_input(s);
+        if (abort_search.load(std::memory_order_relaxed)) return step_finish;
+    }
+    TtResult t;
+    n.hash_result = tt_probe(s.player, s.hash_key, plies(n.depth), s.ply, n.alpha, n.beta, &t);
+    if (n.hash_result != no_entry) {
+        n.hash_move = t.move;
+        n.hash_score = t.score;
+        n.hash_depth = t.depth;
+        n.mate_threat |= t.mate_threat;
+    }
+    if (n.hash_move && !is_valid_move(s, n.hash_move)) n.hash_move = 0;
+    if (n.node_type != pv_node && n.hash_result >= exact) {
+        if (n.hash_move) {
+            n.pv[s.ply] = n.hash_move;
+            n.pv_length = s.ply + 1;
+        }
+        n.best_move = n.hash_move;
+        n.best_score = n.hash_score;
+        return step_finish;
+    }
+    int probe_score;
+    if (search_probe(s, &probe_score)) {
+        n.best_score = probe_score;
+        return step_finish;
+    }
+    return step_dispatch;
+}
+
+Step dispatch(Searcher& s) {
+    SearchNode& n = *s.current_node;
+    if (n.search_state == state_iid_check) return step_iid;
+    if (n.search_state == state_after_iid) {
+        n.search_state = state_moves;
+        return step_moves;
+    }
+    return (n.search_state & 3) == 1 ? step_null : step_moves;
+}
+
+// Null move: let the opponent move twice; if even that fails high, so does this node.
+Step null_move(Searcher& s) {
+    SearchNode& n = *s.current_node;
+    int e = 0;
+    if (in_check(s) || n.hash_result == avoid_null || n.depth < 2 * unit_depth || n.node_type == pv_node ||
+        s.piece_material[s.player] == 0 || (e = evaluate(s, eval_full)) < n.beta) {
+        n.search_state = state_iid_check;
+        return step_enter;
+    }
+    push_null(s);
+    SearchNode& c = *s.current_node;
+    c.extended = 0;
+    c.reduction = 0;
+    c.alpha = -n.beta;
+    c.beta = 1 - n.beta;
+    c.node_type = n.next_node_type;
+    c.depth = n.depth > 5 * unit_depth ? n.depth - 4 * unit_depth : n.depth - 3 * unit_depth;
+    c.depth -= 4 * std::min((e - n.beta) / 32, 3);
+    // Two null moves in a row only for a side without much material, never three.
+    if (s.piece_material[s.player] > 9)
+        c.search_state = state_moves;
+    else if (s.ply >= 2 && s.stack[s.ply - 2].search_state == state_null)
+        c.search_state = state_moves;
+    else
+        c.search_state = state_null;
+    return step_enter;
+}
+
+Step null_move_result(Searcher& s) {
+    SearchNode& c = *s.current_node;
+    pop_null(s);
+    SearchNode& n = *s.current_node;
+    int v = -c.best_score;
+    if (v >= n.beta) {
+        n.best_score = v;
+        n.best_move = 0;
+        n.hash_flag = lower;
+        store(s, n);
+        return step_finish;
+    }
+    if (v == win_ply * s.ply - (mate_score - 3 * win_ply)) n.mate_threat = 1;
+    n.search_state = state_iid_check;
+    return step_dispatch;
+}
+
+// Internal iterative deepening: without a table move, a shallower pass finds one.
+Step iid_check(Searcher& s) {
+    SearchNode& n = *s.current_node;
+    if (n.hash_move == 0 && ((n.node_type == pv_node && n.depth >= 4 * unit_depth) || n.depth >= 8 * unit_depth)) {
+        n.saved_alpha = n.alpha;
+        n.saved_beta = n.beta;
+        n.saved_depth = n.depth;
+        n.depth = n.node_type == pv_node ? n.depth - 2 * unit_depth : n.depth / 2;
+        n.search_state = state_iid;
+        return step_moves;
+    }
+    n.search_state = state_after_iid;
+    return step_enter;
+}
+
+Step end_iid(Searcher& s) {
+    SearchNode& n = *s.current_node;
+    n.hash_move = n.best_move;
+    n.hash_score = n.best_score;
+    n.hash_result = n.hash_flag;
+    n.hash_depth = n.depth;
+    n.search_state = state_after_iid;
+    n.alpha = n.saved_alpha;
+    n.beta = n.saved_beta;
+    n.depth = n.saved_depth;
+    n.gen_status = 0;
+    n.hash_flag = upper;
+    n.legal_moves = 0;
+    n.best_score = -infinity_score;
+    n.best_move = 0;
+    n.pv_length = s.ply;
+    return step_dispatch;
+}
+
+inline Step after_moves(const SearchNode& n) { return n.search_state == state_iid ? step_end_iid : step_finish; }
+
+// Move loop: the next move from the picker (or from the split node), made on the board.
+Step move_loop(Searcher& s) {
+    SearchNode& n = *s.current_node;
+    const bool split_copy = s.parent && s.ply == s.split_ply;
+    Move m;
+    if (split_copy) {
+        m = next_split_move(s) ? n.current_move : 0;
+    } else {
+        m = next_move(s);
+        if (m) n.legal_moves++;
+    }
+    if (!m) {
+        if (split_copy) return after_moves(n);   // whoever resumes the split node stores it
+        if (n.legal_moves == 0) {
+            n.best_score = in_check(s) ? win_ply * s.ply - (mate_score - win_ply) : 0;
+            n.hash_flag = exact;
+        }
+        store(s, n);
+        return after_moves(n);
+    }
+    push_move(s, m);
+    return step_child;
+}
+
+// Child set-up: extensions, move-count and futility pruning, reductions, window.
+Step child_setup(Searcher& s) {
+    SearchNode& c = *s.current_node;
+    SearchNode& n = s.stack[s.ply - 1];
+    const Move m = n.current_move;
+    const int d = plies(n.depth);
+    const int count = n.legal_moves;
+    const UndoRecord& made = s.history[s.hply - 1];
+    const UndoRecord& before = s.hply >= 2 ? s.history[s.hply - 2] : s.setup_record;
+    const Move p = s.hply >= 2 ? before.move : 0;
+    const bool p_checked = before.checks != 0;
+    const bool checks = made.checks != 0;
+    const bool quiet_stage = n.gen_status == 5;
+
+    c.depth = n.depth - unit_depth;
+    c.extended = 0;
+    c.reduction = 0;
+    int x = 0;
+    if (n.node_type == pv_node) {
+        if (checks) {
+            c.extended = 1;
+            x = unit_depth;
+        }
+        if (n.count == 1 && p_checked) {
+            c.extended = 1;
+            x += unit_depth;
+        }
+        if (pawn_push_class(s, m)) {
+            c.extended = 1;
+            x += unit_depth;
+        }
+        if (move_is_capture(m) && p && move_is_capture(p) && move_to(p) == move_to(m) &&
+            piece_value[move_captured(m)] == piece_value[move_captured(p)] && n.scores[n.current_index - 1] > 0) {
+            c.extended = 1;
+            x += unit_depth;
+        }
+    } else {
+        if (checks) c.extended = 1;
+        if (d >= 6 && pawn_push_class(s, m)) c.extended = 1;
+    }
+    if (n.mate_threat) c.extended = 1;
+    if (move_is_capture(m) && piece_type[move_captured(m)] != pawn && s.piece_material[0] + s.piece_material[1] == 0) {
+        c.extended = 1;
+        x += unit_depth;
+    }
+    c.depth += std::min(x, unit_depth);
+
+    if (d <= 7 && !c.extended && quiet_stage && n.node_type != pv_node) {
+        if (d <= 3 && count >= 24) {
+            pop_move(s);
+            return step_moves;
+        }
+        int margin = std::max(125 * d - 10 * count, (125 * d) / 4);
+        c.eval_flags = 1;
+        int e = -evaluate(s, eval_estimate);
+        if (margin + e < n.alpha) {
+            pop_move(s);
+            if (e > n.best_score) {
+                n.best_score = e;
+                n.best_move = m;
+            }
+            return step_moves;
+        }
+    }
+
+    const int threshold = n.node_type == pv_node ? 8 : 2;
+    if (c.depth > unit_depth && !c.extended && quiet_stage && count >= threshold) {
+        c.depth -= unit_depth;
+        c.reduction = 1;
+        if (n.node_type == pv_node) {
+            if (count >= 28 && c.depth >= 4 * unit_depth) {
+                c.depth -= unit_depth;
+                c.reduction++;
+            }
+        } else if (count >= 8) {
+            if (c.depth >= 4 * unit_depth) {
+                c.depth -= unit_depth;
+                c.reduction++;
+                if (count >= 24 && c.depth >= 4 * unit_depth) {
+                    c.depth -= unit_depth;
+                    c.reduction++;
+                }
+                if (count >= 32 && c.depth >= 4 * unit_depth) {
+                    c.depth -= unit_depth;
+                    c.reduction++;
+                }
+            } else if (count > 16 && c.depth > unit_depth) {
+                c.depth -= unit_depth;
+                c.reduction++;
+            }
+        }
+    }
+
+    if (n.node_type == pv_node && count > 1) {
+        c.alpha = -n.alpha - 1;
+        c.beta = -n.alpha;
+        c.node_type = cut_node;
+    } else {
+        c.alpha = -n.beta;
+        c.beta = -n.alpha;
+        c.node_type = n.next_node_type;
+    }
+    c.search_state = state_null;
+    return step_enter;
+}
+
+inline Step search_again(SearchNode& c, const SearchNode& n) {
+    c.alpha = -n.beta;
+    c.beta = -n.alpha;
+    c.node_type = n.next_node_type;
+    c.search_state = state_null;
+    return step_enter;
+}
+
+// Back in the parent: re-searches, then bounds, history, killers, table, split.
+Step resume(Searcher& s) {
+    SearchNode& c = *s.current_node;
+    SearchNode& n = s.stack[s.ply - 1];
+    if ((n.search_state & 3) == 1) return null_move_result(s);
+    const int v = -c.best_score;
+    if (n.node_type == pv_node && c.node_type == cut_node && v > n.alpha && v < n.beta) return search_again(c, n);
+    if (c.reduction > 0 && v >= n.beta) {
+        c.depth += unit_depth * c.reduction;
+        c.reduction = 0;
+        return search_again(c, n);
+    }
+    pop_move(s);
+    const Move m = n.current_move;
+    if (v > n.best_score) {
+        n.best_score = v;
+        n.best_move = m;
+    }
+    if (v > n.alpha) {
+        if (v >= n.beta) {
+            n.hash_flag = lower;
+            if (!move_is_capture(m) && !move_is_promotion(m)) {
+                add_history(s.player, m, plies(n.depth));
+                if (m != n.killer[0]) {
+                    n.killer[1] = n.killer[0];
+                    n.killer[0] = m;
+                }
+            }
+            if (s.parent && s.ply == s.split_ply) signal_cutoff(s);
+            store(s, n);
+            return after_moves(n);
+        }
+        n.alpha = v;
+        n.hash_flag = exact;
+        n.pv[s.ply] = m;
+        for (int i = s.ply + 1; i < c.pv_length; i++) n.pv[i] = c.pv[i];
+        n.pv_length = c.pv_length;
+    }
+    if (check_split(s)) return step_switch;
+    return step_dispatch;
+}
+
+// A finished node hands its result to the parent unless this Searcher's work is over.
+Step finish(Searcher& s) {
+    if (s.ply == s.split_ply || s.stop.load(std::memory_order_relaxed) ||
+        abort_search.load(std::memory_order_relaxed))
+        return step_done;
+    return step_resume;
+}
+
+// The loop; returns step_done when the work is over, step_switch after a split.
+Step run(Searcher& s, Step step) {
+    for (;;) {
+        switch (step) {
+            case step_enter: step = node_entry(s); break;
+            case step_dispatch: step = dispatch(s); break;
+            case step_null: step = null_move(s); break;
+            case step_iid: step = iid_check(s); break;
+            case step_moves: step = move_loop(s); break;
+            case step_child: step = child_setup(s); break;
+            case step_resume: step = resume(s); break;
+            case step_end_iid: step = end_iid(s); break;
+            case step_finish: step = finish(s); break;
+            case step_done:
+            case step_switch: return step;
+        }
+    }
+}
+
+}  // namespace
+
+bool search_node(Searcher& s, bool from_dispatch) {
+    return run(s, from_dispatch ? step_dispatch : step_enter) == step_done;
+}
+
+void search(Searcher& s) { search_node(s, false); }

@@ -1,0 +1,76 @@
+// Shared set-up for the search tests: tables, a quiet fixed-depth search of a FEN.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bitbase/bitbase.h"
+#include "board_test_util.h"
+#include "book/book.h"
+#include "driver/state.h"
+#include "driver/time_control.h"
+#include "hash/tt.h"
+#include "search/search.h"
+
+struct SearchResult {
+    Move move;
+    int score;   // root_score, on the display scale
+    int64_t nodes;
+    std::string output;
+};
+
+inline void search_tables() {
+    static bool done = [] {
+        board_tables();
+        set_tt_size(1 << 14);
+        return true;
+    }();
+    (void)done;
+}
+
+// Other suites may leave a (fake) bitbase library or a book switched on.
+inline void plain_search_state() {
+    egbb_loaded = 0;
+    book_on = false;
+}
+
+inline void depth_limit(int depth) {
+    plain_search_state();
+    time_control.fixed_time = no_time_limit;
+    time_control.fixed_depth = depth;
+    time_control.infinite = false;
+    time_control.pondering = false;
+}
+
+// The move in the legal list of s with these coordinates ("e2e4", "e7e8q").
+inline Move coord_move(Searcher& s, const char* text) {
+    for (Move m : legal_moves(s)) {
+        int f = move_from(m), t = move_to(m);
+        if (text[0] - 'a' == (f & 7) && text[1] - '1' == (f >> 4) && text[2] - 'a' == (t & 7) &&
+            text[3] - '1' == (t >> 4) && (!text[4] || piece_letters[move_promotion(m)] == (text[4] & ~32) ||
+                                          piece_letters[move_promotion(m)] == text[4]))
+            return m;
+    }
+    return 0;
+}
+
+inline SearchResult search_position(const char* fen, int depth, int style = 1, const char* then = nullptr) {
+    search_tables();
+    clear_tt();
+    Searcher& s = *main_searcher;
+    s.ply = 0;
+    s.current_node = &s.stack[0];
+    EXPECT_TRUE(set_fen(s, fen)) << fen;
+    if (then) {
+        Move m = coord_move(s, then);
+        EXPECT_NE(m, 0u) << then;
+        do_move(s, m);
+    }
+    depth_limit(depth);
+    pv_style = style;
+    ::testing::internal::CaptureStdout();
+    Move m = find_best_move(s);
+    SearchResult r{m, display_score(root_score), s.nodes, ::testing::internal::GetCapturedStdout()};
+    pv_style = 0;
+    return r;
+}

@@ -1,0 +1,98 @@
+// Input poll: interval tuning, lines interpreted during a search, the time checks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "driver/console.h"
+#include "driver/input_poll.h"
+#include "driver/state.h"
+#include "driver/time_control.h"
+#include "search/searcher.h"
+
+namespace {
+
+// Standard input replaced by a pipe for the length of a test.
+struct PipedInput {
+    int saved = dup(0);
+    int fds[2];
+    PipedInput() {
+        EXPECT_EQ(pipe(fds), 0);
+        dup2(fds[0], 0);
+        setvbuf(stdin, nullptr, _IONBF, 0);
+        clearerr(stdin);
+    }
+    void write_text(const char* text) { EXPECT_EQ(write(fds[1], text, strlen(text)), ssize_t(strlen(text))); }
+    ~PipedInput() {
+        close(fds[1]);
+        dup2(saved, 0);
+        close(saved);
+        close(fds[0]);
+        clearerr(stdin);
+    }
+};
+
+struct Limits {
+    bool infinite;
+    int search_time, max_time, fail_low, elapsed;
+};
+
+bool aborts(const Limits& l) {
+    time_control.infinite = l.infinite;
+    time_control.search_time = l.search_time;
+    time_control.max_time = l.max_time;
+    root_fail_low = l.fail_low;
+    search_start_time = get_time() - l.elapsed;
+    abort_search = 0;
+    PipedInput input;
+    check_input(*main_searcher);
+    bool result = abort_search != 0;
+    abort_search = 0;
+    root_fail_low = 0;
+    time_control.infinite = false;
+    return result;
+}
+
+TEST(InputPoll, TimeChecks) {
+    EXPECT_FALSE(aborts({false, 1000, 5000, 0, 200}));
+    EXPECT_TRUE(aborts({false, 1000, 5000, 0, 1200}));    // past the soft limit
+    EXPECT_FALSE(aborts({false, 1000, 5000, 2, 1200}));   // failing low: only the hard limit
+    EXPECT_FALSE(aborts({false, 1000, 5000, 1, 4000}));
+    EXPECT_TRUE(aborts({false, 1000, 5000, 1, 5100}));
+    EXPECT_FALSE(aborts({true, 0, 0, 0, 9000}));          // pondering or analysing
+    EXPECT_TRUE(aborts({false, 0, 0, 0, 0}));             // a clock of 0 stops at the first poll
+}
+
+TEST(InputPoll, IntervalFollowsTheNodeRate) {
+    struct Case {
+        int64_t nodes;
+        int elapsed, interval;
+    } cases[] = {{1000000, 1000, 100000}, {300000, 1000, 30000}, {1000, 1000, 5000}, {50000000, 1000, 100000}};
+    for (const Case& c : cases) {
+        main_searcher->nodes = c.nodes;
+        aborts({true, 0, 0, 0, c.elapsed});
+        EXPECT_EQ(poll_interval, c.interval) << c.nodes;
+    }
+    main_searcher->nodes = 0;
+}
+
+TEST(InputPoll, LinesAreInterpretedAndStopTheSearch) {
+    time_control.infinite = true;
+    search_start_time = get_time();
+    pv_style = 0;
+    {
+        PipedInput input;
+        input.write_text("pvstyle 1\n");
+        check_input(*main_searcher);
+        EXPECT_EQ(pv_style, 1);
+        EXPECT_EQ(abort_search.load(), 0);
+        input.write_text("pvstyle 0\n?\n");
+        check_input(*main_searcher);
+        EXPECT_EQ(pv_style, 0);
+        EXPECT_NE(abort_search.load(), 0);
+    }
+    abort_search = 0;
+    time_control.infinite = false;
+}
+
+}  // namespace
