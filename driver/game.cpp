@@ -52,7 +52,8 @@ Move legal_on_main_board(Move m) {
 // Steps after the search of the engine's own move, searched in the position with key
 // root_key. True when pondering may follow.
 bool play_move(Move m, uint64_t root_key) {
-    if (engine_side != main_board.player || main_board.hash_key != root_key) return false;
+    if (analysis_mode || engine_side != main_board.player || main_board.hash_key != root_key)
+        return false;
     m = legal_on_main_board(m);
     if (m == 0) return false;
     do_move(main_board, m);
@@ -177,7 +178,7 @@ void ponder() {
             time_control.pondering = false;   // the search ended by itself
             return;
         }
-        if (engine_side != main_board.player || game_result != 0) return;
+        if (analysis_mode || engine_side != main_board.player || game_result != 0) return;
         if (!think_once() || !ponder_enabled) return;
     }
 }

@@ -162,6 +162,36 @@ TEST_F(Game, PonderMissSearchesAfresh) {
     settle(e);
 }
 
+TEST_F(Game, PonderingGivesWayToForceAndGo) {
+    // The interface makes the engine change sides while it ponders.
+    start();
+    ASSERT_FALSE(reply_and_ponder(nullptr).empty());
+    send_all({"force", "go"});
+    Lines out = until(e, "move ");
+    EXPECT_EQ(count_prefix(out, "Error"), 0);
+    EXPECT_EQ(count_prefix(out, "ponder "), 0);
+    e.send("force");
+    settle(e);
+}
+
+TEST_F(Game, AnalyzeDuringPonderingAnalysesTheGamePosition) {
+    start();
+    ASSERT_FALSE(reply_and_ponder(nullptr).empty());
+    send_all({"force", "analyze"});
+    // The pondering search ends; the analysis that follows sends no move.
+    until(e, "nodes = ");
+    Lines out = until(e, "2 ");
+    e.send("exit");
+    Lines rest = until(e, "nodes = ");
+    EXPECT_EQ(count_prefix(out, "move ") + count_prefix(rest, "move "), 0);
+    // The analysis is of White's position after 1.e2e4 and Black's reply: its first
+    // move starts where a white man stands.
+    const std::string& line = out.back();
+    std::string first = line.substr(line.find("  ") + 2);
+    std::string from = coord_of_long(first.substr(0, first.find(' '))).substr(0, 2);
+    EXPECT_TRUE(from[1] == '1' || from[1] == '2' || from == "e4") << line;
+}
+
 TEST_F(Game, AnalysisRestartsOnEveryMoveAndLeavesOnExit) {
     start();
     send_all({"new", "force", "analyze"});
