@@ -106,7 +106,7 @@ int attacked(const Board& b, int side, Square s) {
     return 0;
 }
 
-int is_illegal(const Board& b, Move m) {
+int is_illegal_line(const Board& b, Move m) {
     if (move_is_castle(m)) return 0;
     Square from = move_from(m), to = move_to(m);
     Piece p = move_piece(m);

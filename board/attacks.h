@@ -44,7 +44,15 @@ inline Square lowest_square(uint64_t set) { return sq88(__builtin_ctzll(set)); }
 void init_attack_tables();            // once at start-up, before any position
 
 int attacked(const Board& b, int side, Square s);
-int is_illegal(const Board& b, Move m);
+// Most moves are of a man off every line through its king: legal at once.
+int is_illegal_line(const Board& b, Move m);
+inline int is_illegal(const Board& b, Move m) {
+    if (m & castle_flag) return 0;
+    if (!(m & ep_flag) && piece_type[move_piece(m)] != king &&
+        attack_vector(move_from(m) - king_square(b, b.player)).step == 0)
+        return 0;
+    return is_illegal_line(b, m);
+}
 int pin_direction(const Board& b, Square s, int colour);
 int is_valid_move(const Board& b, Move m);
 int pawn_push_class(const Board& b, Move m);

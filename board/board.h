@@ -1,5 +1,6 @@
 // The Board: 0x88 squares, piece lists, bitboards, keys, sums and move history.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "board/types.h"
 
@@ -21,12 +22,13 @@ struct UndoRecord {
     int32_t check_square;  // square of the man behind the last +2 check, 0 if none
     PieceNode* captured_prev;
     PieceNode* promoted_prev;
-    int16_t pst_sum[2][2];
+    // Before the move; in the Board's own order, so make saves them as one block.
     uint64_t occupied;
-    uint64_t hash_key;
-    uint64_t pawn_hash_key;
     uint64_t pieces_bb[2];
     uint64_t pawns_bb[2];
+    uint64_t hash_key;
+    uint64_t pawn_hash_key;
+    int16_t pst_sum[2][2];
 };
 
 // History is indexed from the set-up: history[0] is the first move made after the
@@ -66,6 +68,10 @@ struct Board {
     // check_square), so a position set up in check is known to be in check.
     UndoRecord setup_record;
 };
+
+static_assert(offsetof(Board, pst_sum) - offsetof(Board, occupied) ==
+              offsetof(UndoRecord, pst_sum) - offsetof(UndoRecord, occupied));
+constexpr size_t saved_block = offsetof(Board, pst_sum) + sizeof(Board::pst_sum) - offsetof(Board, occupied);
 
 inline int game_ply(const Board& b) { return b.history_base + b.hply; }
 inline const UndoRecord& last_record(const Board& b) {

@@ -95,14 +95,7 @@ inline void save_state(const Board& b, UndoRecord& r, Move m) {
     r.castle = b.castle;
     r.epsquare = b.epsquare;
     r.fifty = b.fifty;
-    std::memcpy(r.pst_sum, b.pst_sum, sizeof r.pst_sum);
-    r.occupied = b.occupied;
-    r.hash_key = b.hash_key;
-    r.pawn_hash_key = b.pawn_hash_key;
-    r.pieces_bb[0] = b.pieces_bb[0];
-    r.pieces_bb[1] = b.pieces_bb[1];
-    r.pawns_bb[0] = b.pawns_bb[0];
-    r.pawns_bb[1] = b.pawns_bb[1];
+    std::memcpy(&r.occupied, &b.occupied, saved_block);
     r.check_square = 0;
 }
 
@@ -353,14 +346,13 @@ inline void save_state(const Board& b, UndoRecord& r, Move m) {
     b.epsquare = r.epsquare;
     b.castle = r.castle;
     b.fifty = r.fifty;
-    std::memcpy(b.pst_sum, r.pst_sum, sizeof b.pst_sum);
-    b.occupied = r.occupied;
-    b.pieces_bb[0] = r.pieces_bb[0];
-    b.pieces_bb[1] = r.pieces_bb[1];
-    b.pawns_bb[0] = r.pawns_bb[0];
-    b.pawns_bb[1] = r.pawns_bb[1];
-    b.hash_key = r.hash_key;
-    b.pawn_hash_key = r.pawn_hash_key;
+    std::memcpy(&b.occupied, &r.occupied, saved_block);
+    if (!(m & 0x3ff00000u)) {
+        sq[from] = sq[to];
+        sq[to] = empty;
+        swap_nodes(b, from, to);
+        return;
+    }
 
     if (m & castle_flag) {
         Square rf = to > from ? to + 1 : to - 2;

@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <climits>
+
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/see.h"
@@ -118,18 +120,28 @@ inline void swap_entries(SearchNode& node, int a, int b) {
     node.scores[b] = v;
 }
 
+constexpr int32_t unknown_score = INT32_MIN;
+
 // Puts every move of the highest score left into the places that repeated
 // select_best calls would hand them out from: equal moves keep their order and
-// each one trades places with the entry at the front. Gives the end of that run.
-int order_next_score(SearchNode& node, int start, int end) {
-    const int32_t top = highest(node.scores, start, end);
+// each one trades places with the entry at the front. Notes where that run ends
+// and the highest score after it.
+void order_next_score(SearchNode& node, int start, int end) {
+    const int32_t top = node.sorted_next != unknown_score ? node.sorted_next : highest(node.scores, start, end);
+    int32_t next = unknown_score;
     int front = start;
-    for (int i = start; i < end; i++)
-        if (node.scores[i] == top) {
+    int32_t* scores = node.scores;
+    for (int i = start; i < end; i++) {
+        int32_t v = scores[i];
+        if (v == top) {
             if (i != front) swap_entries(node, front, i);
             front++;
+        } else if (v > next) {
+            next = v;
         }
-    return front;
+    }
+    node.sorted_end = front;
+    node.sorted_next = next;
 }
 
 }  // namespace
@@ -146,6 +158,7 @@ Move next_move(Searcher& s) {
     SearchNode& n = *s.current_node;
     if (n.gen_status == 0) {
         n.count = n.current_index = n.bad_count = n.sorted_end = 0;
+        n.sorted_next = unknown_score;
         n.gen_status = 1;
     }
     const bool checked = in_check(s);
@@ -169,9 +182,10 @@ Move next_move(Searcher& s) {
             }
             n.gen_status++;
             n.sorted_end = n.current_index;
+            n.sorted_next = unknown_score;
         }
         int i = n.current_index;
-        if (n.sort_mode && i >= n.sorted_end) n.sorted_end = order_next_score(n, i, n.count);
+        if (n.sort_mode && i >= n.sorted_end) order_next_score(n, i, n.count);
         if (n.scores[i] == duplicate_score) {
             n.current_index = n.count;
             continue;

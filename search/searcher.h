@@ -46,7 +46,8 @@ struct SearchNode {
     int32_t scores[max_moves];
     Move bad_captures[max_bad_captures];
     Move pv[max_ply];
-    int32_t sorted_end;   // picker: positions below it are already in pick order
+    int32_t sorted_end;    // picker: positions below it are already in pick order
+    int32_t sorted_next;   // picker: the highest score from sorted_end on, if known
 };
 
 struct Searcher : Board {
