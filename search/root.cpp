@@ -142,10 +142,10 @@ void print_statistics(const Searcher& s) {
               s.egbb_probes);
 }
 
-Move end_search(Searcher& s, Move move) {
+// Ends the search; a clear_hash that arrived meanwhile is carried out now.
+Move end_search(Move move) {
     search_running = false;
     if (hash_clear_pending) clear_hash();
-    (void)s;
     return move;
 }
 
@@ -261,13 +261,13 @@ Move find_best_move(Searcher& s) {
     }
     if (root.count == 0) {
         print_std("no moves\n");
-        return end_search(s, 0);
+        return end_search(0);
     }
     if (root.count == 1) {
         root.pv_length = 1;
         root.pv[0] = root.moves[0];
         print_pv(s, 0);
-        return end_search(s, root.moves[0]);
+        return end_search(root.moves[0]);
     }
     if (book_on && s.hply <= last_book_ply + 6) {
         if (Move m = get_book_move(s)) {
@@ -275,7 +275,7 @@ Move find_best_move(Searcher& s) {
             root.pv_length = 1;
             root.pv[0] = m;
             print_pv(s, 0);
-            return end_search(s, m);
+            return end_search(m);
         }
     }
     if (!tc.infinite) allocate_time(game_ply(s));
@@ -353,5 +353,5 @@ Move find_best_move(Searcher& s) {
     print_statistics(s);
     set_workers(processor_sleep);
     setup_flag = 0;
-    return end_search(s, root.pv[0]);
+    return end_search(root.pv[0]);
 }
