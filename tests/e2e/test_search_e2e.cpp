@@ -2,6 +2,7 @@
 // stopping a search from the input, commands refused or deferred during a search.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -134,6 +135,50 @@ TEST(SearchE2e, CommandsThatWouldDisturbARunningSearch) {
     ASSERT_TRUE(r.until("********** 1 ************", 3000));
     r.e.send("ht 8");         // no search now: carried out
     ASSERT_TRUE(r.until("ht 131072 X 64 = 8MB"));
+    r.e.send("quit");
+    EXPECT_EQ(r.e.wait_exit(), 0);
+}
+
+TEST(SearchE2e, BitbaseRootWithoutAWinPlaysTheFirstMove) {
+    // The stand-in library scores every position 42 for the side to move, so every root
+    // move hands the win to the opponent: no move keeps a win, the first one is played.
+    EngineProcess e;
+    e.write_file("positions.epd", "8/8/8/4k3/8/8/2R5/4K3 w - -\n");
+    std::string ini_text = std::string(ini) + "egbb_path " + FAKE_EGBB_DIR + "/full/\negbb_load_type 1\n";
+    ASSERT_TRUE(e.start(ini_text.c_str()));
+    e.send("sd 6");
+    e.send("runsearch positions.epd");
+    std::vector<std::string> before;
+    ASSERT_TRUE(e.wait_for("********** 1 ************", 10000, &before));
+    ASSERT_GE(before.size(), 2u);
+    EXPECT_TRUE(std::regex_match(before[before.size() - 1], std::regex(R"(1 0 \d+ 0  [KR][a-h][1-8]-[a-h][1-8])")))
+        << before.back();
+    for (const std::string& l : before) EXPECT_EQ(l.rfind("nodes = ", 0), std::string::npos);
+}
+
+long long ms_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
+}
+
+TEST(SearchE2e, GameMovesUnderFixedTimeAndMoveNow) {
+    SearchRun r;
+    ASSERT_TRUE(r.start(""));
+    r.e.send("setboard r1bqkb1r/1ppp1ppp/p1n5/1B2p3/3Pn3/5N2/PPP2PPP/RNBQ1RK1 w kq - 0 6");
+    r.e.send("st 1");
+    auto sent = std::chrono::steady_clock::now();
+    r.e.send("go");
+    ASSERT_TRUE(r.until("move ", 5000));
+    EXPECT_LE(ms_since(sent), 1000 + 400);
+    // A long clock, then "?": the best move so far comes at once.
+    r.e.send("force");
+    r.e.send("setboard r1bqkb1r/1ppp1ppp/p1n5/1B2p3/3Pn3/5N2/PPP2PPP/RNBQ1RK1 w kq - 0 6");
+    r.e.send("level 40 60 0");
+    r.e.send("go");
+    ASSERT_TRUE(r.until("4 ", 20000));
+    sent = std::chrono::steady_clock::now();
+    r.e.send("?");
+    ASSERT_TRUE(r.until("move ", 2000));
+    EXPECT_LE(ms_since(sent), 500);
     r.e.send("quit");
     EXPECT_EQ(r.e.wait_exit(), 0);
 }
