@@ -6,7 +6,9 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "driver/console.h"
-#include "search/searcher.h"
+#include "driver/state.h"
+#include "driver/time_control.h"
+#include "search/search.h"
 
 namespace {
 
@@ -29,6 +31,66 @@ bool has_legal_move(Searcher& s) {
 int announce(bool print, int code, const char* line) {
     if (print) print_std("%s", line);
     return code;
+}
+
+// The search played on a copy; the main board may have moved on meanwhile, so the
+// move is played only if it is legal here (as the generator's own move word).
+Move legal_on_main_board(Move m) {
+    if (m == 0) return 0;
+    SearchNode& node = *main_board.current_node;
+    node.count = 0;
+    gen_all(main_board);
+    for (int i = 0; i < node.count; i++) {
+        Move g = node.moves[i];
+        if (move_from(g) == move_from(m) && move_to(g) == move_to(m) &&
+            move_promotion(g) == move_promotion(m))
+            return king_safe_after(main_board, g) ? g : 0;
+    }
+    return 0;
+}
+
+// Steps after the search of the engine's own move, searched in the position with key
+// root_key. True when pondering may follow.
+bool play_move(Move m, uint64_t root_key) {
+    if (analysis_mode || engine_side != main_board.player || main_board.hash_key != root_key)
+        return false;
+    m = legal_on_main_board(m);
+    if (m == 0) return false;
+    do_move(main_board, m);
+    keep_history_room(main_board);
+
+    if (root_score < -resign_value) {
+        if (++resign_count == 3) {
+            print_std("resign\n");
+            return false;
+        }
+    } else {
+        resign_count = 0;
+    }
+
+    game_result = get_result(main_board, false);
+    if (game_result == 3) print_std("offer draw\n");
+    char text[16];
+    move_to_coord(m, text);
+    print_log("<%012d>", get_time() - start_time);
+    print_std("move %s\n", text);
+    if (game_result != 0) {
+        get_result(main_board, true);
+        return false;
+    }
+    return true;
+}
+
+// Result check, search and move: true when pondering may follow.
+bool think_once() {
+    int result = get_result(main_board, true);
+    if (result != 0) {
+        game_result = result;
+        return false;
+    }
+    copy_board(*main_searcher, main_board);
+    uint64_t root_key = main_board.hash_key;
+    return play_move(find_best_move(*main_searcher), root_key);
 }
 
 }  // namespace
@@ -69,4 +131,71 @@ void write_game_record(const Board& b) {
         print_log("%s ", text);
     }
     print_log("\n\n");
+}
+
+void think() {
+    if (think_once() && ponder_enabled) ponder();
+}
+
+// A loop rather than ponder -> think -> ponder calls: a long game with pondering
+// would otherwise nest one level per move.
+void ponder() {
+    for (;;) {
+        time_control.pondering = true;
+        Move candidate = 0;
+        bool predicted = true;
+        const SearchNode& root = main_searcher->stack[0];
+        if (root.pv_length > 1) {
+            candidate = root.pv[1];
+        } else {
+            print_std("Pondering for opponent's move ...\n");
+            copy_board(*main_searcher, main_board);
+            candidate = find_best_move(*main_searcher);
+            predicted = time_control.pondering;
+        }
+        if (predicted) {
+            if (candidate == 0) {
+                time_control.pondering = false;
+                return;
+            }
+            char text[16];
+            move_to_long(candidate, text);
+            print_std("pondering after move [%s]\n", text);
+            ponder_move = candidate;
+            time_control.infinite = true;
+            copy_board(*main_searcher, main_board);
+            do_move(*main_searcher, candidate);
+            uint64_t root_key = main_searcher->hash_key;
+            Move reply = find_best_move(*main_searcher);
+            if (!time_control.infinite) {
+                // Ponder hit: the pondering search was the real one.
+                if (!play_move(reply, root_key) || !ponder_enabled) return;
+                continue;
+            }
+        }
+        time_control.infinite = false;
+        if (time_control.pondering) {
+            time_control.pondering = false;   // the search ended by itself
+            return;
+        }
+        if (analysis_mode || engine_side != main_board.player || game_result != 0) return;
+        if (!think_once() || !ponder_enabled) return;
+    }
+}
+
+CommandResult analyse() {
+    for (;;) {
+        time_control.infinite = true;
+        copy_board(*main_searcher, main_board);
+        find_best_move(*main_searcher);
+        if (abort_search) {
+            if (analysis_mode) continue;
+            time_control.infinite = false;
+            return command_go_on;
+        }
+        // Ended by itself (no move, one move, book, depth): drop the rest of the line.
+        time_control.infinite = false;
+        abort_search = 1;
+        return command_return_true;
+    }
 }

@@ -11,7 +11,7 @@
 #include "driver/state.h"
 #include "driver/time_control.h"
 #include "hash/tt.h"
-#include "search/searcher.h"
+#include "search/search.h"
 
 namespace {
 
@@ -36,6 +36,13 @@ bool join_fen_words(CommandArgs& a, char* text, size_t size) {
     return fits;
 }
 
+// After a search started here: a command that came in meanwhile may have switched
+// analysis on; it starts on the position as it stands now.
+CommandResult after_think() {
+    if (analysis_mode && game_result == 0 && !search_running) return analyse();
+    return command_go_on;
+}
+
 }  // namespace
 
 CommandResult cmd_move_now(CommandArgs&) {
@@ -43,7 +50,16 @@ CommandResult cmd_move_now(CommandArgs&) {
     return command_go_on;
 }
 
-CommandResult cmd_status(CommandArgs&) { return command_go_on; }
+CommandResult cmd_status(CommandArgs&) {
+    if (abort_search || !search_running) return command_go_on;
+    const SearchNode& root = main_searcher->stack[0];
+    char text[16];
+    move_to_long(root.current_move, text);
+    print_std("stat01: %d %lld %d %d %d %s\n", (get_time() - search_start_time) / 10,
+              static_cast<long long>(main_searcher->nodes), search_depth,
+              root.count - root.current_index - 1, root.count, text);
+    return command_go_on;
+}
 
 CommandResult cmd_force(CommandArgs&) {
     engine_side = 2;
@@ -107,23 +123,63 @@ CommandResult cmd_remove(CommandArgs&) {
 
 CommandResult cmd_go(CommandArgs&) {
     engine_side = main_board.player;
+    if (search_running) {
+        // No second search: pondering gives way to thinking on the real position; a
+        // search for the engine's move or an analysis goes on.
+        if (time_control.pondering) {
+            time_control.pondering = false;
+            return command_stop;
+        }
+        return command_go_on;
+    }
     if (analysis_restart_due()) return command_stop;
-    return command_go_on;
+    if (game_result != 0) return command_go_on;
+    if (analysis_mode) return analyse();
+    think();
+    return after_think();
 }
 
 CommandResult cmd_analyze(CommandArgs&) {
     analysis_mode = true;
+    if (search_running) {
+        // An analysis goes on; any other search stops, and the analysis starts after it.
+        if (time_control.infinite && !time_control.pondering) return command_go_on;
+        time_control.pondering = false;
+        return command_stop;
+    }
     if (analysis_restart_due()) return command_stop;
-    return command_go_on;
+    if (game_result != 0) return command_go_on;
+    return analyse();
 }
 
 CommandResult handle_move_word(const char* word) {
     Move m = coord_to_move(word);
-    if (!m || !complete_move(main_board, &m)) {
+    bool legal = m && complete_move(main_board, &m);
+    if (legal) {
+        do_move(main_board, m);
+        keep_history_room(main_board);
+    } else {
         print_std("Error (unknown command): %s\n", word);
-        return command_go_on;
     }
-    do_move(main_board, m);
-    keep_history_room(main_board);
-    return command_go_on;
+
+    if (time_control.pondering) {
+        time_control.pondering = false;
+        if (!time_control.infinite) return command_stop;   // ends the prediction search
+        if (legal && move_from(m) == move_from(ponder_move) && move_to(m) == move_to(ponder_move) &&
+            move_promotion(m) == move_promotion(ponder_move)) {
+            print_std("ponder hit\n");
+            time_control.infinite = false;
+            allocate_time(game_ply(main_board));
+            time_control.search_time += int32_t((get_time() - search_start_time) * 0.5);
+            return command_go_on;
+        }
+        print_std("ponder miss\n");
+        return command_stop;
+    }
+    if (analysis_restart_due()) return command_stop;
+    if (!legal || game_result != 0 || search_running) return command_go_on;
+    if (analysis_mode) return analyse();
+    if (engine_side != main_board.player) return command_go_on;
+    think();
+    return after_think();
 }

@@ -62,8 +62,8 @@ constexpr Command commands[] = {
     {"setboard", 4, 6, cmd_setboard, in_search_stops},
     {"undo", 0, 0, cmd_undo},
     {"remove", 0, 0, cmd_remove},
-    {"go", 0, 0, cmd_go, in_search_refused},
-    {"analyze", 0, 0, cmd_analyze, in_search_refused},
+    {"go", 0, 0, cmd_go},             // never a second search: see cmd_go
+    {"analyze", 0, 0, cmd_analyze},
     {"ht", 1, 1, cmd_ht, in_search_refused},
     {"pht", 1, 1, cmd_pht, in_search_refused},
     {"eht", 1, 1, cmd_eht, in_search_refused},

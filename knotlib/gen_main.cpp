@@ -14,7 +14,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: knotlib-gen [-d DIR] [-j THREADS] [--force] [--verify] [--all34] [ENDING ...]\n"
-                 "  ENDING is a canonical name, the stronger side first: KQK, KRPKR, KBNKP ...\n");
+                 "  ENDING names the men of both sides, kings first: KQK, KRPKR, KQKRP ...\n");
 }
 
 }  // namespace
@@ -46,11 +46,12 @@ int main(int argc, char** argv) {
             wanted.insert(wanted.end(), sigs, sigs + n);
         } else {
             kl::Sig sig;
-            if (!kl::sig_from_name(a, &sig)) {
-                std::fprintf(stderr, "knotlib-gen: \"%s\" is not an ending name (stronger side first, e.g. KRPKR)\n", a);
+            if (!kl::parse_ending(a, &sig)) {
+                std::fprintf(stderr, "knotlib-gen: \"%s\" is not an ending of 3 to 5 men (e.g. KRPKR)\n", a);
                 usage();
                 return 2;
             }
+            if (std::strcmp(sig.name, a) != 0 && !ctx.quiet) std::printf("%s is stored as %s\n", a, sig.name);
             wanted.push_back(sig);
         }
     }

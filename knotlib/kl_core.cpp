@@ -150,6 +150,29 @@ bool sig_from_name(const char* name, Sig* sig) {
     return std::strcmp(sig->name, name) == 0;
 }
 
+bool parse_ending(const char* name, Sig* sig) {
+    if (!name || name[0] != 'K') return false;
+    Pos p;
+    p.side = 0, p.n = 2;
+    p.code[0] = 1, p.code[1] = 7, p.sq[0] = 0, p.sq[1] = 63;
+    int colour = 0;
+    for (const char* c = name + 1; *c; c++) {
+        if (*c == 'K' && colour == 0) {
+            colour = 1;
+            continue;
+        }
+        const char* hit = std::strchr(type_letters + 2, *c);
+        if (!hit || p.n == max_men) return false;
+        p.code[p.n] = int(hit - type_letters) + 6 * colour;
+        p.sq[p.n] = 8 + p.n;
+        p.n++;
+    }
+    Oriented o;
+    if (colour != 1 || !orient(p, &o)) return false;
+    *sig = o.sig;
+    return true;
+}
+
 uint32_t material_key(const int* codes, int n) {
     uint32_t key = 0;
     for (int i = 0; i < n; i++) {

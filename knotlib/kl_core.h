@@ -39,6 +39,8 @@ struct Sig {
 };
 
 bool sig_from_name(const char* name, Sig* sig);   // accepts canonical names only
+// Any spelling of an ending (KQKRP, KRPKQ, KPRKQ) to its canonical signature.
+bool parse_ending(const char* name, Sig* sig);
 void sig_from_codes(const int* codes, int n, Sig* sig);   // codes already canonical
 void sig_finish(Sig* sig);
 // Every canonical signature with 1..pieces pieces, in generation order (fewer men

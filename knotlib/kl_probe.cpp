@@ -86,10 +86,11 @@ bool read_value(int table, int side, uint64_t index, uint8_t* value) {
     if (cache_slots) {
         slot = &cache[(uint64_t(tag) * 0x9E3779B97F4A7C15ull ^ block * 0xC2B2AE3D27D4EB4Full) % cache_slots];
         uint32_t s1 = slot->seq.load(std::memory_order_acquire);
-        if (!(s1 & 1) && slot->tag.load(std::memory_order_relaxed) == tag &&
-            slot->block.load(std::memory_order_relaxed) == block) {
-            uint32_t word = slot->words[offset >> 2].load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
+        // Acquire loads of what a writer stores with release: seeing any of its
+        // stores means seeing its odd sequence number below, so a torn slot is a miss.
+        if (!(s1 & 1) && slot->tag.load(std::memory_order_acquire) == tag &&
+            slot->block.load(std::memory_order_acquire) == block) {
+            uint32_t word = slot->words[offset >> 2].load(std::memory_order_acquire);
             if (slot->seq.load(std::memory_order_relaxed) == s1) {
                 *value = uint8_t(word >> (8 * (offset & 3)));
                 return true;
@@ -103,13 +104,12 @@ bool read_value(int table, int side, uint64_t index, uint8_t* value) {
     if (slot) {
         uint32_t s = slot->seq.load(std::memory_order_relaxed);
         if (!(s & 1) && slot->seq.compare_exchange_strong(s, s + 1, std::memory_order_acquire)) {
-            std::atomic_thread_fence(std::memory_order_release);
-            slot->tag.store(tag, std::memory_order_relaxed);
-            slot->block.store(block, std::memory_order_relaxed);
+            slot->tag.store(tag, std::memory_order_release);
+            slot->block.store(block, std::memory_order_release);
             for (int w = 0; w < block_values / 4; w++) {
                 uint32_t word = uint32_t(buf[4 * w]) | uint32_t(buf[4 * w + 1]) << 8 |
                                 uint32_t(buf[4 * w + 2]) << 16 | uint32_t(buf[4 * w + 3]) << 24;
-                slot->words[w].store(word, std::memory_order_relaxed);
+                slot->words[w].store(word, std::memory_order_release);
             }
             slot->seq.store(s + 2, std::memory_order_release);
         }

@@ -140,9 +140,12 @@ cat "$out/match.txt"
 
 # --- one game ---------------------------------------------------------------------------
 kill_tree() {   # ends a process and everything it started, by id
-  local pid=$1 kid
+  local pid=$1 kid i
   for kid in $(ps -o pid= --ppid "$pid" 2>/dev/null); do kill_tree "$kid"; done
   kill -TERM "$pid" 2>/dev/null
+  # xboard may hang on its way out, waiting for an engine that is gone
+  for (( i = 0; i < 10; i++ )); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.5; done
+  kill -KILL "$pid" 2>/dev/null
 }
 
 engine_dir() {   # private working directory for one engine in one game
@@ -157,9 +160,8 @@ engine_dir() {   # private working directory for one engine in one game
   mkdir -p "$dst/log"
 }
 
-run_game() {
-  local g=$1 gdir pos white_is_e1 fcp scp fd sd
-  gdir="$out/games/$(printf %04d "$g")"
+play_game() {
+  local g=$1 gdir=$2 pos white_is_e1 fcp scp fd sd
   rm -rf "$gdir"; mkdir -p "$gdir/home"
   pos=$(( (first - 1 + g / 2) % n_open + 1 ))
   white_is_e1=$(( g % 2 == 0 ))
@@ -191,7 +193,9 @@ run_game() {
   # Watchdog: an engine that dies in mid-game leaves xboard waiting for its clock.
   while kill -0 "$xpid" 2>/dev/null; do
     sleep 0.5
-    if [ "$crashed_at" = 0 ] && grep -qsE 'game_over=0|fatal=1' "$gdir/status1" "$gdir/status2"; then
+    if [ "$crashed_at" = 0 ] && { grep -qs 'fatal=1' "$gdir/status1" "$gdir/status2" ||
+         { grep -qs 'game_over=0' "$gdir/status1" "$gdir/status2" &&
+           ! grep -qsE '>(first|second) *: quit' "$gdir/debug.txt"; }; }; then
       crashed_at=$SECONDS
     fi
     if [ "$crashed_at" != 0 ] && [ $(( SECONDS - crashed_at )) -ge 2 ]; then
@@ -202,6 +206,19 @@ run_game() {
     fi
   done
   wait "$xpid" 2>/dev/null
+}
+
+# The opponent sometimes fails to finish its feature negotiation (gnuchess under load);
+# xboard then treats it as a protocol-1 engine and the game means nothing: play it again.
+run_game() {
+  local g=$1 gdir try e2seat=second
+  gdir="$out/games/$(printf %04d "$g")"
+  [ $(( g % 2 )) = 1 ] && e2seat=first
+  for try in 1 2 3; do
+    play_game "$g" "$gdir"
+    grep -qsE "<$e2seat *: feature done=1" "$gdir/debug.txt" && break
+    [ "$try" = 3 ] || echo "game $g: engine2 did not finish its start-up, played again"
+  done
   python3 "$here/match_summary.py" --game "$gdir"
 }
 

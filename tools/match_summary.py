@@ -46,8 +46,11 @@ def classify(gdir):
     colour_of = {1: e1_colour, 2: "black" if e1_colour == "white" else "white"}
     loser = None        # engine number that lost by a fault
     fault = ""
+    seat = {1: e1_seat, 2: "second" if e1_seat == "first" else "first"}
     for eng in (1, 2):
-        if re.search(r"game_over=0|fatal=1", status[eng]):
+        # Death by a signal, or an exit before xboard had the game over and said quit.
+        quit_sent = re.search(r">%s\s*: quit" % seat[eng], debug)
+        if "fatal=1" in status[eng] or ("game_over=0" in status[eng] and not quit_sent):
             loser, fault = eng, "crash"
             break
     if not fault and re.search(r"wins on time|loses on time|time forfeit", reason, re.I):
@@ -81,9 +84,8 @@ def classify(gdir):
     else:
         score = "none"   # unfinished and no one to blame: not scored
 
-    seat = "first" if e1_seat == "first" else "second"
-    hits = len(re.findall(r"<%s\s*: ponder hit" % seat, debug))
-    misses = len(re.findall(r"<%s\s*: ponder miss" % seat, debug))
+    hits = len(re.findall(r"<%s\s*: ponder hit" % e1_seat, debug))
+    misses = len(re.findall(r"<%s\s*: ponder miss" % e1_seat, debug))
     return {"score": score, "result": result, "reason": reason, "fault": fault,
             "loser": loser or 0, "e1": e1_colour, "plies": plies,
             "hits": hits, "misses": misses}

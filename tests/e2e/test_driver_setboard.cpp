@@ -16,6 +16,7 @@ struct Engine {
     Engine() {
         EXPECT_TRUE(e.start(""));
         EXPECT_TRUE(e.wait_for("loading_time = 0s"));
+        e.send("force");   // moves are only made: the engine plays neither side
     }
     // The FEN line of "d": the line with the seven rank separators.
     std::string board() {
