@@ -138,4 +138,21 @@ TEST(SearchE2e, CommandsThatWouldDisturbARunningSearch) {
     EXPECT_EQ(r.e.wait_exit(), 0);
 }
 
+TEST(SearchE2e, BitbaseRootWithoutAWinPlaysTheFirstMove) {
+    // The stand-in library scores every position 42 for the side to move, so every root
+    // move hands the win to the opponent: no move keeps a win, the first one is played.
+    EngineProcess e;
+    e.write_file("positions.epd", "8/8/8/4k3/8/8/2R5/4K3 w - -\n");
+    std::string ini_text = std::string(ini) + "egbb_path " + FAKE_EGBB_DIR + "/full/\negbb_load_type 1\n";
+    ASSERT_TRUE(e.start(ini_text.c_str()));
+    e.send("sd 6");
+    e.send("runsearch positions.epd");
+    std::vector<std::string> before;
+    ASSERT_TRUE(e.wait_for("********** 1 ************", 10000, &before));
+    ASSERT_GE(before.size(), 2u);
+    EXPECT_TRUE(std::regex_match(before[before.size() - 1], std::regex(R"(1 0 \d+ 0  [KR][a-h][1-8]-[a-h][1-8])")))
+        << before.back();
+    for (const std::string& l : before) EXPECT_EQ(l.rfind("nodes = ", 0), std::string::npos);
+}
+
 }  // namespace
