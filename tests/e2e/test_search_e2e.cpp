@@ -2,6 +2,7 @@
 // stopping a search from the input, commands refused or deferred during a search.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -153,6 +154,33 @@ TEST(SearchE2e, BitbaseRootWithoutAWinPlaysTheFirstMove) {
     EXPECT_TRUE(std::regex_match(before[before.size() - 1], std::regex(R"(1 0 \d+ 0  [KR][a-h][1-8]-[a-h][1-8])")))
         << before.back();
     for (const std::string& l : before) EXPECT_EQ(l.rfind("nodes = ", 0), std::string::npos);
+}
+
+long long ms_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
+}
+
+TEST(SearchE2e, GameMovesUnderFixedTimeAndMoveNow) {
+    SearchRun r;
+    ASSERT_TRUE(r.start(""));
+    r.e.send("setboard r1bqkb1r/1ppp1ppp/p1n5/1B2p3/3Pn3/5N2/PPP2PPP/RNBQ1RK1 w kq - 0 6");
+    r.e.send("st 1");
+    auto sent = std::chrono::steady_clock::now();
+    r.e.send("go");
+    ASSERT_TRUE(r.until("move ", 5000));
+    EXPECT_LE(ms_since(sent), 1000 + 400);
+    // A long clock, then "?": the best move so far comes at once.
+    r.e.send("force");
+    r.e.send("setboard r1bqkb1r/1ppp1ppp/p1n5/1B2p3/3Pn3/5N2/PPP2PPP/RNBQ1RK1 w kq - 0 6");
+    r.e.send("level 40 60 0");
+    r.e.send("go");
+    ASSERT_TRUE(r.until("4 ", 20000));
+    sent = std::chrono::steady_clock::now();
+    r.e.send("?");
+    ASSERT_TRUE(r.until("move ", 2000));
+    EXPECT_LE(ms_since(sent), 500);
+    r.e.send("quit");
+    EXPECT_EQ(r.e.wait_exit(), 0);
 }
 
 }  // namespace
