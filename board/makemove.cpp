@@ -2,29 +2,10 @@
 #include <cstring>
 #include <utility>
 
-#include "board/attacks.h"
-#include "search/searcher.h"
+#include "board/make_inline.h"
 
+namespace make_detail {
 namespace {
-
-inline uint64_t piece_key(Piece c, Square s) { return piece_keys88[c][s]; }
-inline int iabs(int v) { return v < 0 ? -v : v; }
-inline uint64_t between88(Square a, Square c) { return between[sq64(a)][sq64(c)]; }
-
-// Castling rights kept by a move from (or to) a square.
-struct CastleMasks {
-    int from[128], to[128];
-    constexpr CastleMasks() : from(), to() {
-        for (int s = 0; s < 128; s++) from[s] = to[s] = 15;
-        from[0] = to[0] = 15 & ~2;
-        from[7] = to[7] = 15 & ~1;
-        from[4] = 15 & ~3;
-        from[112] = to[112] = 15 & ~8;
-        from[119] = to[119] = 15 & ~4;
-        from[116] = 15 & ~12;
-    }
-};
-constexpr CastleMasks castle_masks;
 
 inline void link_after(Board& b, Piece code, PieceNode* node, PieceNode* after) {
     if (!after) {
@@ -51,14 +32,6 @@ inline PieceNode* unlink(Board& b, Piece code, PieceNode* node) {
     return prev;
 }
 
-inline void swap_nodes(Board& b, Square a, Square c) {
-    PieceNode* na = b.square_node[a];
-    PieceNode* nc = b.square_node[c];
-    b.square_node[a] = nc;
-    b.square_node[c] = na;
-    na->square = c;
-    nc->square = a;
-}
 
 inline void add_pst(Board& b, int colour, Piece c, Square s, int sign) {
     b.pst_sum[colour][0] = int16_t(b.pst_sum[colour][0] + sign * pst[c][s]);
@@ -70,17 +43,11 @@ inline int chebyshev(Square a, Square c) {
     return dr > df ? dr : df;
 }
 
-// Walks from s + d over empty cells; a man of `colour` there that attacks k along
-// the line gives its square, else -1 (a1 is square 0).
-inline Square slider_behind(const Board& b, Square s, int d, Square k, int colour) {
-    s += d;
-    while (b.squares[s] == empty) s += d;
-    Piece c = b.squares[s];
-    if (c == guard || piece_colour(c) != colour) return -1;
-    return (attack_vector(s - k).bits & attack_bit[c]) ? s : -1;
-}
 
 }  // namespace
+}  // namespace make_detail
+
+using namespace make_detail;
 
 void list_insert(Board& b, Piece code, Square square, PieceNode* after) {
     link_after(b, code, b.square_node[square], after);
@@ -90,17 +57,10 @@ PieceNode* list_remove(Board& b, Piece code, Square square) { return unlink(b, c
 
 void node_swap(Board& b, Square a, Square c) { swap_nodes(b, a, c); }
 
-inline void save_state(const Board& b, UndoRecord& r, Move m) {
-    r.move = m;
-    r.castle = b.castle;
-    r.epsquare = b.epsquare;
-    r.fifty = b.fifty;
-    std::memcpy(&r.occupied, &b.occupied, saved_block);
-    r.check_square = 0;
-}
+namespace make_detail {
 
 // Captures, promotions, castling and en passant.
-[[gnu::noinline]] void make_special(Board& b, Move m) {
+void make_special(Board& b, Move m) {
     UndoRecord& r = b.history[b.hply];
     int32_t* sq = b.squares;
     const int me = b.player, opp = b.opponent;
@@ -258,102 +218,13 @@ inline void save_state(const Board& b, UndoRecord& r, Move m) {
     b.opponent = me;
 }
 
-// A plain move: no capture, promotion, castling or en passant.
-[[gnu::always_inline]] inline void make(Board& b, Move m) {
-    if (m & 0x3ff00000u) {
-        make_special(b, m);
-        return;
-    }
-    UndoRecord& r = b.history[b.hply];
-    save_state(b, r, m);
-    const int me = b.player;
-    const Square from = move_from(m), to = move_to(m);
-    const Piece p = move_piece(m);
-    const uint64_t occ = b.occupied;
-    const Square k = b.list_head[(me ^ 1) * 6 + king]->square;
-
-    int checks = 0;
-    const bool is_pawn = p == me * 6 + pawn;
-    if (is_pawn) {
-        Square ahead = to + pawn_dir[me];
-        checks = k == ahead + 1 || k == ahead - 1;
-    } else if (attack_vector(k - to).bits & attack_bit[p]) {
-        int t = piece_type[p];
-        checks = t == knight || t == king || !(between88(k, to) & occ);
-    }
-    if (int d = attack_vector(from - k).step) {
-        int mstep = attack_vector(to - from).step;
-        if (iabs(d) != iabs(mstep) && !(between88(k, from) & occ)) {
-            if (Square x = slider_behind(b, from, d, k, me); x >= 0) {
-                checks += 2;
-                r.check_square = x;
-            }
-        }
-    }
-    r.checks = checks;
-
-    int32_t* sq = b.squares;
-    sq[to] = p;
-    sq[from] = empty;
-    swap_nodes(b, from, to);
-    const uint64_t both = square_mask[from] | square_mask[to];
-    b.occupied = occ ^ both;
-    const uint64_t mk = piece_key(p, from) ^ piece_key(p, to);
-    uint64_t key = b.hash_key ^ mk;
-    const int32_t* row = pst[p];
-    b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + row[to] - row[from]);
-    b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + row[to + 8] - row[from + 8]);
-    if (b.epsquare) {
-        key ^= hash_keys[896 + (b.epsquare & 7)];
-        b.epsquare = 0;
-    }
-    if (is_pawn) {
-        b.pawns_bb[me] ^= both;
-        b.pawn_hash_key ^= mk;
-        b.fifty = 0;
-        if (to - from == 2 * pawn_dir[me]) {
-            b.epsquare = (from + to) / 2;
-            key ^= hash_keys[896 + (b.epsquare & 7)];
-        }
-    } else {
-        b.pieces_bb[me] ^= both;
-        b.fifty++;
-        if (b.castle) {
-            int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
-            if (c != b.castle) {
-                key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
-                b.castle = c;
-            }
-        }
-    }
-    b.hash_key = key;
-    b.hply++;
-    b.player = me ^ 1;
-    b.opponent = me;
-}
-
-[[gnu::always_inline]] inline void unmake(Board& b) {
-    b.hply--;
-    const int me = b.opponent, opp = b.player;
-    b.player = me;
-    b.opponent = opp;
-    const UndoRecord& r = b.history[b.hply];
+// Castling, promotions and captures, after the saved state is back.
+void undo_special(Board& b, const UndoRecord& r) {
+    const int me = b.player, opp = b.opponent;
     int32_t* sq = b.squares;
     const Move m = r.move;
     const Square from = move_from(m), to = move_to(m);
     const Piece w = move_captured(m), e = move_promotion(m);
-
-    b.epsquare = r.epsquare;
-    b.castle = r.castle;
-    b.fifty = r.fifty;
-    std::memcpy(&b.occupied, &r.occupied, saved_block);
-    if (!(m & 0x3ff00000u)) {
-        sq[from] = sq[to];
-        sq[to] = empty;
-        swap_nodes(b, from, to);
-        return;
-    }
-
     if (m & castle_flag) {
         Square rf = to > from ? to + 1 : to - 2;
         Square rt = to > from ? to - 1 : to + 1;
@@ -387,21 +258,15 @@ inline void save_state(const Board& b, UndoRecord& r, Move m) {
     }
 }
 
-void do_move(Board& b, Move m) { make(b, m); }
+}  // namespace make_detail
 
-void undo_move(Board& b) { unmake(b); }
+void do_move(Board& b, Move m) { fast_do_move(b, m); }
 
-void push_move(Searcher& s, Move m) {
-    make(s, m);
-    s.ply++;
-    s.current_node++;
-}
+void undo_move(Board& b) { fast_undo_move(b); }
 
-void pop_move(Searcher& s) {
-    s.ply--;
-    s.current_node--;
-    unmake(s);
-}
+void push_move(Searcher& s, Move m) { fast_push_move(s, m); }
+
+void pop_move(Searcher& s) { fast_pop_move(s); }
 
 void push_null(Searcher& s) {
     UndoRecord& r = s.history[s.hply];
@@ -444,3 +309,4 @@ int is_draw(const Board& b) {
         if (b.history[i].hash_key == b.hash_key) return 1;
     return 0;
 }
+

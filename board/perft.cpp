@@ -1,7 +1,8 @@
 // Leaf counting through the search's own machinery: the picker and push/pop.
+#include "board/make_inline.h"
 #include "board/movegen.h"
 #include "driver/console.h"
-#include "search/search.h"
+#include "search/picker.h"
 
 namespace {
 
@@ -22,18 +23,18 @@ int64_t perft_count(Searcher& s, int depth, bool dots) {
     int64_t leaves = 0;
     for (;;) {
         const int child_depth = s.current_node->depth - 1;
-        Move m = next_move(s);
+        Move m = next_move_quick(s);
         if (!m) {
             if (s.ply == start) return leaves;
-            pop_move(s);
+            fast_pop_move(s);
             continue;
         }
-        push_move(s, m);
+        fast_push_move(s, m);
         if (child_depth <= 0) {
             leaves++;
-            pop_move(s);
+            fast_pop_move(s);
         } else if (s.ply >= max_ply - 1) {
-            pop_move(s);
+            fast_pop_move(s);
         } else {
             if (dots && s.ply == start + 1) print_std(".");
             start_node(*s.current_node, child_depth);

@@ -6,6 +6,7 @@
 
 #include "driver/console.h"
 #include "driver/interpreter.h"
+#include "driver/state.h"
 #include "driver/time_control.h"
 #include "search/searcher.h"
 #include "search/threads.h"
@@ -37,7 +38,15 @@ void check_input(Searcher& s) {
         poll_interval = per <= 5000 ? 5000 : per >= 100000 ? 100000 : int32_t(per);
     }
     while (input_available()) {
-        if (!read_line(line)) break;
+        if (!read_line(line)) {
+            // End of input: a search without time limit (pondering, analysis) would
+            // never end, and the program ends only after it.
+            if (time_control.infinite.load()) {
+                analysis_mode = false;
+                abort_search = 1;
+            }
+            break;
+        }
         tokenize(line, words);
         if (!parse_commands(words)) {
             abort_search = 1;

@@ -9,11 +9,9 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/see.h"
-#include "search/search.h"
+#include "search/picker.h"
 
 namespace {
-
-constexpr int32_t duplicate_score = -16777216;
 
 inline int32_t history_of(int side, Move m) {
     return history_table[side][sq64(move_from(m)) * 64 + sq64(move_to(m))].load(std::memory_order_relaxed);

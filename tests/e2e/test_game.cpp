@@ -227,4 +227,25 @@ TEST_F(Game, TheGameRecordGoesToTheLog) {
     EXPECT_NE(log.find("result 1-0 {White wins}" + record), std::string::npos) << log;
 }
 
+// A position the book does not know, so the searches below really run.
+const char* middle_game = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R";
+
+TEST_F(Game, EndOfInputEndsAnAnalysis) {
+    start();
+    send_all({std::string("setboard ") + middle_game + " w KQ - 0 9", "analyze"});
+    until(e, "2 ");
+    e.close_input();
+    e.read_all(10000);
+    EXPECT_EQ(e.wait_exit(10000), 0);
+}
+
+TEST_F(Game, EndOfInputWhilePonderingEndsTheRun) {
+    start();
+    send_all({std::string("setboard ") + middle_game + " b KQ - 0 9", "hard", "st 1", "go"});
+    until(e, "pondering after move [");
+    e.close_input();
+    e.read_all(10000);
+    EXPECT_EQ(e.wait_exit(10000), 0);
+}
+
 }  // namespace

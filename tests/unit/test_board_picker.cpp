@@ -6,7 +6,7 @@
 
 #include "board/see.h"
 #include "board_test_util.h"
-#include "search/search.h"
+#include "search/picker.h"
 
 namespace {
 
@@ -39,15 +39,15 @@ TEST(BoardPicker, SelectBestTakesTheFirstHighest) {
     EXPECT_EQ(order, (std::vector<Move>{3, 2, 1}));
 }
 
-// Every move the picker hands out, in order.
-std::vector<Move> picked(Searcher& s, Move hash = 0, Move k0 = 0, Move k1 = 0) {
+// Every move the picker hands out, in order (by its quick path when asked).
+std::vector<Move> picked(Searcher& s, Move hash = 0, Move k0 = 0, Move k1 = 0, bool quick = false) {
     SearchNode& n = *s.current_node;
     n.gen_status = 0;
     n.hash_move = hash;
     n.killer[0] = k0;
     n.killer[1] = k1;
     std::vector<Move> out;
-    while (Move m = next_move(s)) out.push_back(m);
+    while (Move m = quick ? next_move_quick(s) : next_move(s)) out.push_back(m);
     return out;
 }
 
@@ -103,6 +103,7 @@ TEST(BoardPicker, WholeScoreClassesMatchRepeatedSelection) {
                 for (auto& h : side) h.store(int32_t(rng() % 4) * 8, std::memory_order_relaxed);
             Searcher& s = board_at(fen);
             std::vector<Move> got = picked(s);
+            EXPECT_EQ(picked(s, 0, 0, 0, true), got);
             // The same stages with select_best at every step.
             Searcher& r = board_at(fen, 1);
             SearchNode& n = *r.current_node;

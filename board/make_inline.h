@@ -1,0 +1,171 @@
+// Inline forms of make and unmake for the hot loops (perft, the search): the plain
+// move (no capture, promotion, castling or en passant) is done here, every other
+// move by the out-of-line code. They behave exactly as do_move and undo_move.
+#pragma once
+#include <cstring>
+
+#include "board/attacks.h"
+#include "search/searcher.h"
+
+namespace make_detail {
+
+inline uint64_t piece_key(Piece c, Square s) { return piece_keys88[c][s]; }
+inline int iabs(int v) { return v < 0 ? -v : v; }
+inline uint64_t between88(Square a, Square c) { return between[sq64(a)][sq64(c)]; }
+inline void swap_nodes(Board& b, Square a, Square c) {
+    PieceNode* na = b.square_node[a];
+    PieceNode* nc = b.square_node[c];
+    b.square_node[a] = nc;
+    b.square_node[c] = na;
+    na->square = c;
+    nc->square = a;
+}
+
+// Walks from s + d over empty cells; a man of `colour` there that attacks k along
+// the line gives its square, else -1 (a1 is square 0).
+inline Square slider_behind(const Board& b, Square s, int d, Square k, int colour) {
+    s += d;
+    while (b.squares[s] == empty) s += d;
+    Piece c = b.squares[s];
+    if (c == guard || piece_colour(c) != colour) return -1;
+    return (attack_vector(s - k).bits & attack_bit[c]) ? s : -1;
+}
+
+inline void save_state(const Board& b, UndoRecord& r, Move m) {
+    r.move = m;
+    r.castle = b.castle;
+    r.epsquare = b.epsquare;
+    r.fifty = b.fifty;
+    std::memcpy(&r.occupied, &b.occupied, saved_block);
+    r.check_square = 0;
+}
+
+// Castling rights kept by a move from (or to) a square.
+struct CastleMasks {
+    int from[128], to[128];
+    constexpr CastleMasks() : from(), to() {
+        for (int s = 0; s < 128; s++) from[s] = to[s] = 15;
+        from[0] = to[0] = 15 & ~2;
+        from[7] = to[7] = 15 & ~1;
+        from[4] = 15 & ~3;
+        from[112] = to[112] = 15 & ~8;
+        from[119] = to[119] = 15 & ~4;
+        from[116] = 15 & ~12;
+    }
+};
+constexpr CastleMasks castle_masks;
+
+void make_special(Board& b, Move m);
+void undo_special(Board& b, const UndoRecord& r);
+
+}  // namespace make_detail
+
+// A plain move is made here; the rest by make_special.
+[[gnu::always_inline]] inline void fast_do_move(Board& b, Move m) {
+    using namespace make_detail;
+    if (m & 0x3ff00000u) {
+        make_special(b, m);
+        return;
+    }
+    UndoRecord& r = b.history[b.hply];
+    save_state(b, r, m);
+    const int me = b.player;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece p = move_piece(m);
+    const uint64_t occ = b.occupied;
+    const Square k = b.list_head[(me ^ 1) * 6 + king]->square;
+
+    int checks = 0;
+    const bool is_pawn = p == me * 6 + pawn;
+    if (is_pawn) {
+        Square ahead = to + pawn_dir[me];
+        checks = k == ahead + 1 || k == ahead - 1;
+    } else if (attack_vector(k - to).bits & attack_bit[p]) {
+        int t = piece_type[p];
+        checks = t == knight || t == king || !(between88(k, to) & occ);
+    }
+    if (int d = attack_vector(from - k).step) {
+        int mstep = attack_vector(to - from).step;
+        if (iabs(d) != iabs(mstep) && !(between88(k, from) & occ)) {
+            if (Square x = slider_behind(b, from, d, k, me); x >= 0) {
+                checks += 2;
+                r.check_square = x;
+            }
+        }
+    }
+    r.checks = checks;
+
+    int32_t* sq = b.squares;
+    sq[to] = p;
+    sq[from] = empty;
+    swap_nodes(b, from, to);
+    const uint64_t both = square_mask[from] | square_mask[to];
+    b.occupied = occ ^ both;
+    const uint64_t mk = piece_key(p, from) ^ piece_key(p, to);
+    uint64_t key = b.hash_key ^ mk;
+    const int32_t* row = pst[p];
+    b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + row[to] - row[from]);
+    b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + row[to + 8] - row[from + 8]);
+    if (b.epsquare) {
+        key ^= hash_keys[896 + (b.epsquare & 7)];
+        b.epsquare = 0;
+    }
+    if (is_pawn) {
+        b.pawns_bb[me] ^= both;
+        b.pawn_hash_key ^= mk;
+        b.fifty = 0;
+        if (to - from == 2 * pawn_dir[me]) {
+            b.epsquare = (from + to) / 2;
+            key ^= hash_keys[896 + (b.epsquare & 7)];
+        }
+    } else {
+        b.pieces_bb[me] ^= both;
+        b.fifty++;
+        if (b.castle) {
+            int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
+            if (c != b.castle) {
+                key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
+                b.castle = c;
+            }
+        }
+    }
+    b.hash_key = key;
+    b.hply++;
+    b.player = me ^ 1;
+    b.opponent = me;
+}
+
+[[gnu::always_inline]] inline void fast_undo_move(Board& b) {
+    using namespace make_detail;
+    b.hply--;
+    const int me = b.opponent;
+    b.player = me;
+    b.opponent = me ^ 1;
+    const UndoRecord& r = b.history[b.hply];
+    int32_t* sq = b.squares;
+    const Move m = r.move;
+    const Square from = move_from(m), to = move_to(m);
+    b.epsquare = r.epsquare;
+    b.castle = r.castle;
+    b.fifty = r.fifty;
+    std::memcpy(&b.occupied, &r.occupied, saved_block);
+    if (m & 0x3ff00000u) {
+        undo_special(b, r);
+        return;
+    }
+    sq[from] = sq[to];
+    sq[to] = empty;
+    swap_nodes(b, from, to);
+}
+
+[[gnu::always_inline]] inline void fast_push_move(Searcher& s, Move m) {
+    fast_do_move(s, m);
+    s.ply++;
+    s.current_node++;
+}
+
+[[gnu::always_inline]] inline void fast_pop_move(Searcher& s) {
+    s.ply--;
+    s.current_node--;
+    fast_undo_move(s);
+}
