@@ -255,9 +255,20 @@ Move find_best_move(Searcher& s) {
     if (egbb_root_mode && !probe_bitbases(s, &root_probe)) egbb_root_mode = 0;
 
     generate_root_moves(s, root_probe);
+    int answer_score = 0;
     if (egbb_root_mode && root.count > 0) {
         sort_by_score(root);
-        if (root.scores[0] <= 0) root.count = 1;
+        if (root.scores[0] <= 0) {
+            root.count = 1;
+        } else {
+            // The tables are exact: only the moves to the shortest mate keep it. Left to the
+            // search, ply-shifted probe scores and table hits from other plies outweigh a
+            // ply of distance, and the mate comes later than the table's distance.
+            int shortest = 1;
+            while (shortest < root.count && root.scores[shortest] == root.scores[0]) shortest++;
+            root.count = shortest;
+            answer_score = root.scores[0];
+        }
     }
     if (root.count == 0) {
         print_std("no moves\n");
@@ -266,7 +277,7 @@ Move find_best_move(Searcher& s) {
     if (root.count == 1) {
         root.pv_length = 1;
         root.pv[0] = root.moves[0];
-        print_pv(s, 0);
+        print_pv(s, answer_score);
         return end_search(s, root.moves[0]);
     }
     if (book_on && s.hply <= last_book_ply + 6) {
