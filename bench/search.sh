@@ -37,6 +37,4 @@ EOF
 cd "$work"
 
 printf 'sd %d\nrunsearch %s\n' "$DEPTH" "$POSITIONS" | "$ENGINE" > depth.out 2>&1
-printf 'st %d\nrunsearch %s\n' "$SECONDS_PER_MOVE" "$POSITIONS" | "$ENGINE" > time.out 2>&1
-
-exec python3 "$here/search_bench.py" "$POSITIONS" "$DEPTH" "$SECONDS_PER_MOVE" depth.out time.out
+exec python3 "$here/search_bench.py" "$POSITIONS" "$DEPTH" "$SECONDS_PER_MOVE" depth.out "$ENGINE"

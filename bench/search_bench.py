@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Reads Vorlane's runsearch output and runs the reference engines; prints the figures.
+"""Reads Vorlane's fixed-depth runsearch output, then runs the timed comparison: per
+position Vorlane, glaurung and gnuchess one after the other, so that a change in the
+machine's load touches all three alike. Prints the figures.
 
-Arguments: positions depth seconds depth-output time-output
+Arguments: positions depth seconds depth-output engine
 """
 import hashlib
 import os
@@ -36,41 +38,37 @@ def vorlane_runs(path):
     return runs
 
 
-def uci_engine(command, fens, seconds):
-    """Total nodes and milliseconds of a UCI engine searching each position for a time."""
-    try:
-        p = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, text=True, bufsize=1)
-    except OSError:
-        return None
+class UciEngine:
+    """A UCI engine kept running; search() gives (nodes, milliseconds) of one search."""
 
-    def send(text):
-        p.stdin.write(text + "\n")
-        p.stdin.flush()
+    def __init__(self, command):
+        self.p = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.send("uci")
+        self.wait("uciok")
+        self.send("setoption name Hash value 64")
+        self.send("setoption name Threads value 1")
 
-    def wait(prefix):
+    def send(self, text):
+        self.p.stdin.write(text + "\n")
+        self.p.stdin.flush()
+
+    def wait(self, prefix):
         while True:
-            line = p.stdout.readline()
-            if not line:
-                return None
-            if line.startswith(prefix):
+            line = self.p.stdout.readline()
+            if not line or line.startswith(prefix):
                 return line
 
-    send("uci")
-    wait("uciok")
-    send("setoption name Hash value 64")
-    send("setoption name Threads value 1")
-    total_nodes = total_ms = 0
-    for fen in fens:
-        send("ucinewgame")
-        send("isready")
-        wait("readyok")
-        send("position fen " + fen)
+    def search(self, fen, seconds):
+        self.send("ucinewgame")
+        self.send("isready")
+        self.wait("readyok")
+        self.send("position fen " + fen)
         start = time.monotonic()
-        send("go movetime %d" % (seconds * 1000))
+        self.send("go movetime %d" % (seconds * 1000))
         nodes = 0
         while True:
-            line = p.stdout.readline()
+            line = self.p.stdout.readline()
             if not line:
                 break
             m = re.search(r"\bnodes (\d+)", line)
@@ -78,15 +76,27 @@ def uci_engine(command, fens, seconds):
                 nodes = int(m.group(1))
             if line.startswith("bestmove"):
                 break
-        total_ms += int((time.monotonic() - start) * 1000)
-        total_nodes += nodes
-    send("quit")
-    p.wait(timeout=10)
-    return total_nodes, total_ms
+        return nodes, int((time.monotonic() - start) * 1000)
+
+    def close(self):
+        self.send("quit")
+        self.p.wait(timeout=10)
+
+
+def vorlane_search(engine, fen, seconds):
+    """One runsearch of one position in a fresh engine (its start-up is not timed)."""
+    with open("one.epd", "w") as f:
+        f.write(fen + "\n")
+    out = subprocess.run([engine], input="st %d\nrunsearch one.epd\n" % seconds, text=True,
+                         capture_output=True).stdout
+    with open("one.out", "w") as f:
+        f.write(out)
+    runs = vorlane_runs("one.out")
+    return (runs[0][0], runs[0][1]) if runs else (0, 0)
 
 
 def main():
-    positions, depth, seconds, depth_out, time_out = sys.argv[1:6]
+    positions, depth, seconds, depth_out, engine = sys.argv[1:6]
     seconds = int(seconds)
     fens = []
     for line in open(positions):
@@ -101,17 +111,28 @@ def main():
     print("search signature (sd %s, %d positions): nodes %d digest %s" % (depth, len(runs), nodes, digest))
     print("search fixed depth: %d ms, %d nodes per second" % (ms, nodes * 1000 // ms))
 
-    timed = vorlane_runs(time_out)
-    v_nodes = sum(r[0] for r in timed)
-    v_ms = max(1, sum(r[1] for r in timed))
-    v_nps = v_nodes * 1000 // v_ms
-    figures = [("vorlane", v_nps)]
+    references = []
     for name, command in (("glaurung", ["/usr/games/glaurung"]), ("gnuchess", ["/usr/games/gnuchess", "-u"])):
-        if not os.access(command[0], os.X_OK):
-            figures.append((name, None))
-            continue
-        r = uci_engine(command, fens, seconds)
-        figures.append((name, r[0] * 1000 // max(1, r[1]) if r else None))
+        try:
+            references.append((name, UciEngine(command)))
+        except OSError:
+            references.append((name, None))
+    totals = {"vorlane": [0, 0]}
+    totals.update({name: [0, 0] for name, _ in references})
+    for fen in fens:
+        n, ms = vorlane_search(engine, " ".join(fen.split()[:4]), seconds)
+        totals["vorlane"][0] += n
+        totals["vorlane"][1] += ms
+        for name, e in references:
+            if e:
+                n, ms = e.search(fen, seconds)
+                totals[name][0] += n
+                totals[name][1] += ms
+    for _, e in references:
+        if e:
+            e.close()
+    figures = [(name, t[0] * 1000 // t[1] if t[1] else None) for name, t in totals.items()]
+    v_nps = figures[0][1] or 0
     text = "  ".join("%s %s" % (n, v if v is not None else "n/a") for n, v in figures)
     print("search nps at %d s per position, 1 thread: %s" % (seconds, text))
     others = [v for n, v in figures[1:] if v]

@@ -5,8 +5,7 @@
 BUILD=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 ENGINE=$(cd "$BUILD" 2> /dev/null && pwd)/vorlane
-DATA=${DATA:-$here/../../shared/data}
-[ -d "$DATA" ] || DATA=$here/../shared/data
+DATA=${DATA:-$here/../data}
 SUITES=${SUITES:-"bk.epd kaufman.epd ecmgcp.epd arasan2024.epd"}
 MOVE_SECONDS=${MOVE_SECONDS:-1}
 [ -x "$ENGINE" ] || { echo "tactics bench: no engine at $ENGINE" >&2; exit 1; }

@@ -92,6 +92,7 @@ void init_board_storage(Board& b) {
 }
 
 bool set_fen(Searcher& s, const char* text) {
+    if (!fen_is_valid(text)) return false;
     std::strncpy(last_fen, text, sizeof last_fen - 1);
     last_fen[sizeof last_fen - 1] = 0;
     for (int sq = 0; sq < 128; sq++)

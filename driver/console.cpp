@@ -163,10 +163,15 @@ bool read_ini() {
     }
     CommandStream stream;
     stream_begin(stream);
+    // Lines come in reads of at most 255 characters; the comment marks count only at the
+    // start of a line, and a skipped line is skipped to its end.
     char line[max_line];
+    bool line_start = true, skipping = false;
     while (std::fgets(line, sizeof line, f)) {
-        if (line[0] == '#' || line[0] == '/' || line[0] == '\n') continue;
-        stream_append(stream, line);
+        size_t n = std::strlen(line);
+        if (line_start) skipping = line[0] == '#' || line[0] == '/' || line[0] == '\n';
+        if (!skipping) stream_append(stream, line);
+        line_start = n > 0 && line[n - 1] == '\n';
     }
     std::fclose(f);
     return stream_finish(stream);

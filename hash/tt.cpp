@@ -33,6 +33,7 @@ struct alignas(64) TtBucket {
     TtEntry entry[4];
 };
 static_assert(sizeof(TtBucket) == 64, "a bucket is one cache line");
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "entry words are read and written without locks");
 
 constexpr uint64_t start_buckets = 256;
 

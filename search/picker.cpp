@@ -13,7 +13,6 @@
 
 namespace {
 
-
 inline int32_t history_of(int side, Move m) {
     return history_table[side][sq64(move_from(m)) * 64 + sq64(move_to(m))].load(std::memory_order_relaxed);
 }

@@ -1,5 +1,6 @@
 // Iterative deepening and the root search: root move list and its ordering, book and
 // bitbase answers, aspiration windows, time decisions and the statistics lines.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -142,11 +143,138 @@ void print_statistics(const Searcher& s) {
               s.egbb_probes);
 }
 
-Move end_search(Searcher& s, Move move) {
+// Ends the search; a clear_hash that arrived meanwhile is carried out now.
+Move end_search(Move move) {
     search_running = false;
     if (hash_clear_pending) clear_hash();
-    (void)s;
     return move;
+}
+
+
+// The aspiration window of the next iteration (its step widens after a failure).
+struct Window {
+    int alpha, beta, step;
+};
+
+void next_window(Window& w, int v) {
+    if (egbb_root_mode || v <= -1000 || v >= 1000 || search_depth <= 3) {
+        w.alpha = -infinity_score;
+        w.beta = infinity_score;
+    } else if (v > w.alpha && v < w.beta) {
+        w = {v - 10, v + 10, 10};
+    } else {
+        w.step = std::min(4 * w.step, 200);
+        search_depth--;   // the depth is searched again
+        if (v >= w.beta) w.beta = std::min(v + w.step, infinity_score);
+        else w.alpha = std::max(v - w.step, -infinity_score);
+    }
+}
+
+// A clear best move after the root ordering gets a quarter of the time, until the
+// search changes its mind about it.
+struct EasyMove {
+    bool on = false;
+    Move move = 0;
+    int score = 0;
+};
+
+void reset_counters(Searcher& s) {
+    s.current_node = &s.stack[0];
+    s.ply = 0;
+    s.full_evals = s.lazy_evals = s.splits = s.bad_splits = s.egbb_probes = 0;
+    s.stop = 0;
+    s.nodes = s.qnodes = 0;
+    s.poll_nodes = 0;
+    abort_search = 0;
+    search_depth = 1;
+    poll_interval = 5000;
+    search_start_time = get_time();
+    tt_age = game_ply(s) & 31;
+}
+
+// A move reported at depth 1 with score 0, without a search.
+Move answer(Searcher& s, Move m) {
+    SearchNode& root = s.stack[0];
+    root.pv_length = 1;
+    root.pv[0] = m;
+    print_pv(s, 0);
+    return m;
+}
+
+// The root list with its bitbase decisions; then the answers that need no search:
+// no move, one move, a book move. 0 with a list of two or more moves: search.
+Move root_list_or_answer(Searcher& s, bool* search_needed) {
+    SearchNode& root = s.stack[0];
+    *search_needed = false;
+    egbb_root_mode = egbb_loaded.load() == 1 && s.men_total <= 5;
+    clear_nodes(s);
+    clear_history_table();
+    int root_probe = 0;
+    if (egbb_root_mode && !probe_bitbases(s, &root_probe)) egbb_root_mode = 0;
+    generate_root_moves(s, root_probe);
+    if (egbb_root_mode && root.count > 0) {
+        sort_by_score(root);
+        if (root.scores[0] <= 0) root.count = 1;
+    }
+    if (root.count == 0) {
+        print_std("no moves\n");
+        return 0;
+    }
+    if (root.count == 1) return answer(s, root.moves[0]);
+    if (book_on && s.hply <= last_book_ply + 6) {
+        if (Move m = get_book_move(s)) {
+            last_book_ply = s.hply;
+            return answer(s, m);
+        }
+    }
+    *search_needed = true;
+    return 0;
+}
+
+// Iterative deepening until the depth limit, the time or a stop.
+void iterate(Searcher& s) {
+    SearchNode& root = s.stack[0];
+    TimeControl& tc = time_control;
+    EasyMove easy;
+    if (!tc.infinite && root.scores[0] > root.scores[1] + 175) {
+        easy = {true, root.moves[0], root.scores[0]};
+        tc.search_time = tc.search_time / 4;
+    }
+    root_fail_low = 0;
+    root.pv[0] = root.moves[0];
+    root.pv_length = 1;
+    Window w{root.scores[0] - 100, root.scores[0] + 100, 25};
+    int previous_score = 0;
+    for (;;) {
+        egbb_ply_limit = egbb_root_mode ? search_depth + 1 : (2 * search_depth + 2) / 3;
+        search_depth++;
+        root.depth = unit_depth * search_depth;
+        root.alpha = w.alpha;
+        root.beta = w.beta;
+        root_search(s);
+        if (abort_search) return;
+
+        const int v = root.best_score;
+        if (root_fail_low && v > w.alpha) {
+            // Out of a fail low: the extra time goes unless the score is still falling.
+            const int was = root_fail_low--;
+            if (was == 2 && !(previous_score - root_score >= 50)) root_fail_low = 0;
+        }
+        store_pv(s);
+        reorder_root(root);
+        if (root_fail_low == 0 && !tc.infinite && get_time() - search_start_time >= 0.75 * tc.search_time) {
+            abort_search = 1;   // no time for another iteration
+            return;
+        }
+        if (easy.on && (root.pv[0] != easy.move || v <= easy.score - 60)) {
+            easy.on = false;
+            tc.search_time = tc.search_time * 4;
+        }
+        next_window(w, v);
+        check_input(s);
+        if (search_depth >= tc.fixed_depth) return;
+        previous_score = root_score;
+    }
 }
 
 }  // namespace
@@ -234,124 +362,22 @@ Move find_best_move(Searcher& s) {
         print_std("Error (command not legal now): search\n");
         return 0;
     }
-    SearchNode& root = s.stack[0];
-    TimeControl& tc = time_control;
-    s.current_node = &root;
-    s.ply = 0;
-    s.full_evals = s.lazy_evals = s.splits = s.bad_splits = s.egbb_probes = 0;
-    s.stop = 0;
-    s.nodes = s.qnodes = 0;
-    s.poll_nodes = 0;
-    abort_search = 0;
-    search_depth = 1;
-    poll_interval = 5000;
-    search_start_time = get_time();
-    tt_age = game_ply(s) & 31;
+    reset_counters(s);
+    bool search_needed;
+    Move m = root_list_or_answer(s, &search_needed);
+    if (!search_needed) return end_search(m);
 
-    egbb_root_mode = egbb_loaded.load() == 1 && s.men_total <= 5;
-    clear_nodes(s);
-    clear_history_table();
-    int root_probe = 0;
-    if (egbb_root_mode && !probe_bitbases(s, &root_probe)) egbb_root_mode = 0;
-
-    generate_root_moves(s, root_probe);
-    if (egbb_root_mode && root.count > 0) {
-        sort_by_score(root);
-        if (root.scores[0] <= 0) root.count = 1;
-    }
-    if (root.count == 0) {
-        print_std("no moves\n");
-        return end_search(s, 0);
-    }
-    if (root.count == 1) {
-        root.pv_length = 1;
-        root.pv[0] = root.moves[0];
-        print_pv(s, 0);
-        return end_search(s, root.moves[0]);
-    }
-    if (book_on && s.hply <= last_book_ply + 6) {
-        if (Move m = get_book_move(s)) {
-            last_book_ply = s.hply;
-            root.pv_length = 1;
-            root.pv[0] = m;
-            print_pv(s, 0);
-            return end_search(s, m);
-        }
-    }
-    if (!tc.infinite) allocate_time(game_ply(s));
-
+    if (!time_control.infinite) allocate_time(game_ply(s));
     set_workers(processor_wait);
     while (n_idle.load() < n_processors.load() - 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
     if (!egbb_root_mode) {
         egbb_ply_limit = 0;
         order_by_qsearch(s);
     }
-
-    bool easy = false;
-    Move easy_move = 0;
-    int easy_score = 0;
-    if (!tc.infinite && root.scores[0] > root.scores[1] + 175) {
-        easy = true;
-        easy_move = root.moves[0];
-        easy_score = root.scores[0];
-        tc.search_time = tc.search_time / 4;
-    }
-
-    root_fail_low = 0;
-    root.pv[0] = root.moves[0];
-    root.pv_length = 1;
-    int alpha = root.scores[0] - 100, beta = root.scores[0] + 100, step = 25;
-    int previous_score = 0;
-    for (;;) {
-        egbb_ply_limit = egbb_root_mode ? search_depth + 1 : (2 * search_depth + 2) / 3;
-        search_depth++;
-        root.depth = unit_depth * search_depth;
-        root.alpha = alpha;
-        root.beta = beta;
-        root_search(s);
-        if (abort_search) break;
-
-        const int v = root.best_score;
-        if (root_fail_low && v > alpha) {
-            const int was = root_fail_low--;
-            if (was == 2 && !(previous_score - root_score >= 50)) root_fail_low = 0;
-        }
-        store_pv(s);
-        reorder_root(root);
-        if (root_fail_low == 0 && !tc.infinite && get_time() - search_start_time >= 0.75 * tc.search_time) {
-            abort_search = 1;
-            break;
-        }
-        if (easy && (root.pv[0] != easy_move || v <= easy_score - 60)) {
-            easy = false;
-            tc.search_time = tc.search_time * 4;
-        }
-        if (!egbb_root_mode && v > -1000 && v < 1000 && search_depth > 3) {
-            if (v > alpha && v < beta) {
-                step = 10;
-                alpha = v - 10;
-                beta = v + 10;
-            } else if (v >= beta) {
-                step = std::min(4 * step, 200);
-                search_depth--;
-                beta = std::min(v + step, infinity_score);
-            } else {
-                step = std::min(4 * step, 200);
-                search_depth--;
-                alpha = std::max(v - step, -infinity_score);
-            }
-        } else {
-            alpha = -infinity_score;
-            beta = infinity_score;
-        }
-        check_input(s);
-        if (search_depth >= tc.fixed_depth) break;
-        previous_score = root_score;
-    }
+    iterate(s);
 
     print_statistics(s);
     set_workers(processor_sleep);
     setup_flag = 0;
-    return end_search(s, root.pv[0]);
+    return end_search(s.stack[0].pv[0]);
 }

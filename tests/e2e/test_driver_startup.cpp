@@ -122,6 +122,17 @@ TEST(DriverStartup, IniCommentsOnlyInTheFirstColumnAndArgumentsOnLaterLines) {
                                                           "Hello g!", loader_lines[0], loader_lines[1]}));
 }
 
+TEST(DriverStartup, IniLinesLongerThanOneReadKeepTheirShape) {
+    // A comment longer than one read stays a comment to its end; a line of exactly 255
+    // characters keeps its line end.
+    std::string long_comment = "#" + std::string(300, 'c') + " name leaked\n";
+    std::string exact = "name " + std::string(250, 'e') + "\n";
+    std::string ini = long_comment + exact + "name next\n/" + std::string(600, '/') + "name leaked\n";
+    EngineProcess e;
+    EXPECT_EQ(run(e, ini.c_str(), ""), (std::vector<std::string>{"feature done=0", "Hello " + std::string(250, 'e') + "!",
+                                                                  "Hello next!", loader_lines[0], loader_lines[1]}));
+}
+
 TEST(DriverStartup, LongIniIsInterpretedCommandByCommand) {
     // Far beyond one 2048-byte buffer and 255 words, with every command split from its
     // argument by a line end so that chunk boundaries fall between them too.

@@ -188,7 +188,7 @@ TEST(BoardMakeMove, CheckInformation) {
         {"8/8/8/KPp4R/8/8/8/k7 w - c6 0 1", 0x41, 0x52, 0, 0, 0},
         {"8/8/8/kPp4R/8/8/8/K7 w - c6 0 1", 0x41, 0x52, 0, 2, 0x47},
         // b7-b8 promotes with the king on b1 down the open file.
-        {"8/1P6/8/8/8/8/7k/1k5K w - - 0 1", 0x61, 0x71, white_queen, 1, 0},
+        {"8/1P6/8/8/8/8/8/1k5K w - - 0 1", 0x61, 0x71, white_queen, 1, 0},
         // A knight move that checks and uncovers a bishop: double check.
         {"4k3/3N4/8/1B6/8/8/8/4K3 w - - 0 1", 0x63, 0x55, 0, 3, 0x41},
     };

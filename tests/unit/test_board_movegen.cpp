@@ -89,7 +89,7 @@ TEST(BoardMoveGen, QuietChecks) {
     EXPECT_EQ(texts(board_at("8/4R3/8/8/4P3/8/4k3/K7 w - - 0 1"), gen_checks).size(),
               texts(board_at("8/4R3/8/8/8/4P3/4k3/K7 w - - 0 1"), gen_checks).size());
     for (auto& t : texts(board_at("8/4R3/8/8/4P3/8/4k3/K7 w - - 0 1"), gen_checks)) EXPECT_NE(t, "e4-e5");
-    for (auto& t : texts(board_at("4r3/8/4K3/8/4p3/8/8/k7 b - - 0 1"), gen_checks)) EXPECT_NE(t, "e4-e3");
+    for (auto& t : texts(board_at("8/8/4K3/8/4p3/8/4r3/k7 b - - 0 1"), gen_checks)) EXPECT_NE(t, "e4-e3");
 }
 
 TEST(BoardMoveGen, Evasions) {
@@ -119,9 +119,9 @@ TEST(BoardAttacks, AttackedPinnedAndIllegal) {
     EXPECT_EQ(attacked(s, white, 0x25), 1);
     EXPECT_EQ(attacked(s, white, 0x34), 0);
     EXPECT_EQ(attacked(s, 2, 0x25), 0);
-    Searcher& b = board_at("7k/8/8/8/8/8/1B6/K7 w - - 0 1");
+    Searcher& b = board_at("7k/8/8/8/8/8/1B6/K7 b - - 0 1");
     EXPECT_EQ(attacked(b, white, 0x77), 1);
-    Searcher& c = board_at("7k/6p1/8/8/8/8/1B6/K7 w - - 0 1");
+    Searcher& c = board_at("7k/6p1/8/8/8/8/1B6/K7 b - - 0 1");
     EXPECT_EQ(attacked(c, white, 0x77), 0);
 
     Searcher& p = board_at("4r2k/8/8/8/8/8/4R3/4K3 w - - 0 1");

@@ -87,14 +87,14 @@ TEST_F(EvalTest, RookPawnWithTheWrongBishopIsADraw) {
         bool drawn;
     } cases[] = {
         {"8/1k6/8/P7/3B4/8/8/K7", true},     // bishop d4 cannot cover a8
-        {"8/1k6/8/P2B4/8/8/8/K7", false},    // bishop d5 can
+        {"8/1k6/8/P7/2B5/8/8/K7", false},    // bishop c4 can
         {"8/6k1/8/7P/4B3/8/8/7K", true},     // h-pawn, light bishop, dark corner
-        {"8/6k1/8/4B2P/8/8/8/7K", false},
+        {"8/6k1/8/7P/5B2/8/8/7K", false},
         {"8/8/1k6/8/P7/8/8/K7", true},       // no bishop, king on the b-file ahead of the pawn
         {"8/1k6/1p6/P7/3B4/8/8/K7", false},  // a black pawn on the b-file
         {"8/8/8/8/P7/8/5k2/K7", false},      // king far from the corner
         {"k7/8/8/3b4/p7/8/1K6/8", true},     // Black's a-pawn, bishop d5 cannot cover a1
-        {"k7/8/8/8/p2b4/8/1K6/8", false},    // bishop d4 can
+        {"k7/8/8/2b5/p7/8/1K6/8", false},    // bishop c5 can
         {"7k/8/8/4b3/7p/8/6K1/8", true},     // Black's h-pawn, dark bishop, light corner h1
     };
     for (const Case& t : cases) {

@@ -91,7 +91,7 @@ TEST_F(EvalTest, PieceSquareValues) {
 TEST_F(EvalTest, CountsPastTheBonusTablesAreBounded) {
     // Promoted men: more open-file and seventh-rank counts than the tables have entries.
     const char* fens[] = {
-        "4k3/QQQQQQQQ/8/8/8/8/8/4K3 w - -",
+        "4k3/QQQQQQQQ/8/8/8/8/8/4K3 b - -",
         "4k3/8/8/8/8/8/RRRRRRRR/RRR1K1RR b - -",
         "rrrrkrrr/rrrrrrrr/8/8/8/8/8/4K3 w - -",
     };

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <atomic>
 
 #include "driver/commands.h"
 #include "driver/console.h"
@@ -137,6 +139,38 @@ TEST_F(TtTest, SizingKeepsTheOldTableWhenAllocationFails) {
     EXPECT_TRUE(set_tt_size(0));                     // keeps the length, clears
     EXPECT_EQ(tt_buckets(), 256u);
     EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), no_entry);
+}
+
+TEST_F(TtTest, ConcurrentStoresNeverMixTwoPositions) {
+    // Writers fill one bucket with many keys at once; a reader may miss, but every hit
+    // carries the move, score and depth stored with that very key.
+    auto move_of = [](uint64_t k) { return Move(k >> 40) & 0xffffff; };
+    auto score_of = [](uint64_t k) { return int((k >> 33) & 1023) - 512; };
+    auto depth_of = [](uint64_t k) { return int((k >> 45) & 63); };
+    auto key_of = [](int i) { return 0x80ull + (uint64_t(i) * 0x9E3779B97F4A7C15ull & ~0xffffull); };
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    auto writer = [&](int first) {
+        for (int n = 0; n < 200000; n++) {
+            uint64_t k = key_of(first + n % 64);
+            tt_store(white, k, depth_of(k), 0, exact, score_of(k), move_of(k), 0);
+        }
+    };
+    std::thread reader([&] {
+        TtResult r;
+        while (!done)
+            for (int i = 0; i < 128; i++) {
+                uint64_t k = key_of(i);
+                if (tt_probe(white, k, 0, 0, -30000, 30000, &r) == no_entry) continue;
+                if (r.move != move_of(k) || r.score != score_of(k) || r.depth != depth_of(k)) wrong++;
+            }
+    });
+    std::thread a(writer, 0), b(writer, 64);
+    a.join();
+    b.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(TtSizing, BucketsForMegabytesIn64Bits) {
