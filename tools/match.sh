@@ -49,7 +49,7 @@ while [ $# -gt 0 ]; do
     -stm) stm=true; shift ;;
     -xargs) xargs=$2; shift 2 ;;
     -inner) inner=1; shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^[^#]/{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "match.sh: unknown option $1 (try -h)" >&2; exit 2 ;;
   esac
 done
@@ -122,9 +122,8 @@ fens="$out/openings.fen"
 case "$openings" in
   *.pgn)
     # End positions of the opening lines of at least six plies.
-    /usr/games/pgn-extract -s -Wepd --minply 6 "$openings" 2>/dev/null \
-      | awk '{h=0;f=1; for(i=5;i<=NF;i++){if($i=="hmvc")h=$(i+1)+0; if($i=="fmvn")f=$(i+1)+0}
-             if (NF>=4) print $1,$2,$3,$4,h,f}' > "$fens" ;;
+    /usr/games/pgn-extract -s -pl6 -F "$openings" 2>/dev/null \
+      | grep -o '{ *"[^"]*" *}' | tr -d '{}"' | awk 'NF == 6 {print $1,$2,$3,$4,$5,$6}' > "$fens" ;;
   *)
     # EPD (four fields and operations) or FEN (six fields).
     awk '$0 !~ /^[ \t]*(#|$)/ {
