@@ -7,6 +7,7 @@
 #include "board/notation.h"
 #include "driver/commands.h"
 #include "driver/console.h"
+#include "driver/epd_file.h"
 #include "driver/state.h"
 #include "eval/eval.h"
 #include "hash/caches.h"
@@ -42,20 +43,6 @@ CommandResult size_cache(CommandArgs& a, const char* name, uint64_t entry_size, 
     return command_go_on;
 }
 
-// Drops the line end; a line longer than the buffer loses its tail, which only holds EPD operations.
-bool read_line(FILE* f, char* line, int size) {
-    if (!std::fgets(line, size, f)) return false;
-    size_t n = std::strlen(line);
-    if (n > 0 && line[n - 1] == '\n') {
-        line[--n] = 0;
-    } else {
-        int ch;
-        while ((ch = std::fgetc(f)) != EOF && ch != '\n') {}
-    }
-    if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
-    return true;
-}
-
 }  // namespace
 
 CommandResult cmd_pht(CommandArgs& a) {
@@ -77,41 +64,20 @@ CommandResult cmd_score(CommandArgs&) {
 }
 
 CommandResult cmd_runeval(CommandArgs& a) {
-    const char* name = a.take();
-    FILE* f = std::fopen(name, "r");
-    if (!f) {
-        print_std("epd file not found!\n");
-        return command_go_on;
-    }
-    if (pv_style == 1)
-        print_std("\n\t\tNodes     Time      NPS      splits     bad\n\t\t=====     ====      ===      ======     ===\n");
-    else
-        print_std("******************************************\n");
-
-    char line[max_line];
-    char* words[max_words];
-    char fen[max_line];
-    int position = 0;
-    while (read_line(f, line, sizeof line)) {
-        if (tokenize(line, words) - 1 < 4) continue;   // blank lines and comments
-        std::snprintf(fen, sizeof fen, "%s %s %s %s ", words[0], words[1], words[2], words[3]);
-        ++position;
-        if (!fen_is_valid(fen) || !set_fen(main_board, fen)) {
-            print_std("Error (bad FEN): position %d: %s\n", position, fen);
-            continue;
-        }
+    EpdFile epd;
+    if (!epd_open(epd, a.take())) return command_go_on;
+    while (epd_next(epd)) {
         int sc = evaluate(main_board, eval_full);
         mirror_board(main_board);
         int sc1 = evaluate(main_board, eval_full);
         if (sc == sc1) {
-            print_std("*%d* %d\n", position, sc);
+            print_std("*%d* %d\n", epd.number, sc);
         } else {
             print_std("*****WRONG RESULT*****\n");
-            print_std("[ %s ] \nsc = %6d sc1 = %6d\n", fen, sc, sc1);
+            print_std("[ %s ] \nsc = %6d sc1 = %6d\n", epd.fen, sc, sc1);
             print_std("**********************\n");
         }
     }
-    new_game(main_board);
-    std::fclose(f);
+    epd_close(epd);
     return command_go_on;
 }

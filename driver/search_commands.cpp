@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "driver/commands.h"
 #include "driver/console.h"
+#include "driver/epd_file.h"
 #include "driver/state.h"
 #include "hash/tt.h"
 #include "search/search.h"
@@ -49,37 +50,14 @@ CommandResult cmd_pvstyle(CommandArgs& a) {
 
 // Searches every position of an EPD file under the current time control.
 CommandResult cmd_runsearch(CommandArgs& a) {
-    const char* name = a.take();
-    FILE* file = std::fopen(name, "r");
-    if (!file) {
-        print_std("epd file not found!\n");
-        return command_go_on;
-    }
-    if (pv_style == 1)
-        print_std("\n\t\tNodes     Time      NPS      splits     bad\n"
-                  "\t\t=====     ====      ===      ======     ===\n");
-    else
-        print_std("******************************************\n");
-    char line[max_line];
-    char* words[max_words];
-    int number = 0;
-    while (std::fgets(line, sizeof line, file)) {
-        line[std::strcspn(line, "\r\n")] = 0;
-        if (tokenize(line, words) - 1 < 4) continue;   // blank or not a position
-        char fen[max_line];
-        std::snprintf(fen, sizeof fen, "%.60s %.8s %.8s %.8s ", words[0], words[1], words[2], words[3]);
-        number++;
-        if (!fen_is_valid(fen)) {
-            print_std("Error (illegal position): %s\n", fen);
-            continue;
-        }
-        set_fen(main_board, fen);
+    EpdFile epd;
+    if (!epd_open(epd, a.take())) return command_go_on;
+    while (epd_next(epd)) {
         clear_hash();
         copy_board(*main_searcher, main_board);
         find_best_move(*main_searcher);
-        if (pv_style != 1) print_std("********** %d ************\n", number);
+        if (pv_style != 1) print_std("********** %d ************\n", epd.number);
     }
-    new_game(main_board);
-    std::fclose(file);
+    epd_close(epd);
     return command_go_on;
 }
