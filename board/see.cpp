@@ -17,6 +17,19 @@ struct Attackers {
 constexpr int diagonal_dirs[4] = {17, 15, -15, -17};
 constexpr int straight_dirs[4] = {16, -16, 1, -1};
 
+// The squares from a square outward along each direction, diagonal ones first, in the
+// order of the two lists above.
+struct Rays {
+    uint64_t bb[8][64];
+    constexpr Rays() : bb() {
+        constexpr int dirs[8] = {17, 15, -15, -17, 16, -16, 1, -1};
+        for (int i = 0; i < 8; i++)
+            for (int s = 0; s < 64; s++)
+                for (int x = sq88(s) + dirs[i]; on_board(x); x += dirs[i]) bb[i][s] |= uint64_t(1) << sq64(x);
+    }
+};
+constexpr Rays rays;
+
 inline Square first_man(const int32_t* sq, Square s, int d) {
     s += d;
     while (sq[s] == empty) s += d;
@@ -60,17 +73,27 @@ int see(const Board& b, Move m) {
             a.add(colour, n->square);
             if (colour == enemy && diff + 300 < 0) return diff + 300;
         }
-    for (int d : diagonal_dirs) {
-        Square x = first_man(sq, to, d);
+    // The first man on each line from the target: the attack sets stop at it, so each
+    // ray holds at most one of them.
+    const int to64 = sq64(to);
+    const uint64_t occ = b.occupied;
+    const uint64_t diagonal_men = bishop_attacks(to64, occ) & occ;
+    for (int i = 0; i < 4; i++) {
+        uint64_t hit = diagonal_men & rays.bb[i][to64];
+        if (!hit) continue;
+        Square x = lowest_square(hit);
         Piece c = sq[x];
-        if (x == from || c == guard || !diagonal_slider(c)) continue;
+        if (x == from || !diagonal_slider(c)) continue;
         a.add(piece_colour(c), x);
         if (piece_colour(c) == enemy && piece_type[c] == bishop && diff + 300 < 0) return diff + 300;
     }
-    for (int d : straight_dirs) {
-        Square x = first_man(sq, to, d);
+    const uint64_t straight_men = rook_attacks(to64, occ) & occ;
+    for (int i = 4; i < 8; i++) {
+        uint64_t hit = straight_men & rays.bb[i][to64];
+        if (!hit) continue;
+        Square x = lowest_square(hit);
         Piece c = sq[x];
-        if (x == from || c == guard || !straight_slider(c)) continue;
+        if (x == from || !straight_slider(c)) continue;
         a.add(piece_colour(c), x);
         if (piece_colour(c) == enemy && piece_type[c] == rook && diff + 500 < 0) return diff + 500;
     }
