@@ -192,12 +192,12 @@ void reset_counters(Searcher& s) {
     tt_age = game_ply(s) & 31;
 }
 
-// A move reported at depth 1 with score 0, without a search.
-Move answer(Searcher& s, Move m) {
+// A move reported at depth 1, without a search (score 0 unless the tables give a win).
+Move answer(Searcher& s, Move m, int score = 0) {
     SearchNode& root = s.stack[0];
     root.pv_length = 1;
     root.pv[0] = m;
-    print_pv(s, 0);
+    print_pv(s, score);
     return m;
 }
 
@@ -212,15 +212,26 @@ Move root_list_or_answer(Searcher& s, bool* search_needed) {
     int root_probe = 0;
     if (egbb_root_mode && !probe_bitbases(s, &root_probe)) egbb_root_mode = 0;
     generate_root_moves(s, root_probe);
+    int table_score = 0;
     if (egbb_root_mode && root.count > 0) {
         sort_by_score(root);
-        if (root.scores[0] <= 0) root.count = 1;
+        if (root.scores[0] <= 0) {
+            root.count = 1;
+        } else {
+            // The tables are exact: only the moves to the shortest mate keep it. Left to the
+            // search, ply-shifted probe scores and table hits from other plies outweigh a
+            // ply of distance, and the mate comes later than the table's distance.
+            int shortest = 1;
+            while (shortest < root.count && root.scores[shortest] == root.scores[0]) shortest++;
+            root.count = shortest;
+            table_score = root.scores[0];
+        }
     }
     if (root.count == 0) {
         print_std("no moves\n");
         return 0;
     }
-    if (root.count == 1) return answer(s, root.moves[0]);
+    if (root.count == 1) return answer(s, root.moves[0], table_score);
     if (book_on && s.hply <= last_book_ply + 6) {
         if (Move m = get_book_move(s)) {
             last_book_ply = s.hply;

@@ -16,6 +16,9 @@
 #   -first K     first opening index, 1-based (default 1)
 #   -o DIR       output directory (default: build/match-out/<date-time>)
 #   -gnuchess-uci  run gnuchess as a UCI engine through polyglot instead of "gnuchess -x"
+#   -stm         engine1 plays the side to move of every opening, each opening once
+#                (game g plays opening first+g): for test positions with a task for one side
+#   -xargs "A"   extra xboard arguments, e.g. "-adjudicateDrawMoves 60"
 # Each game leaves in DIR/games/NNNN/: game.pgn (xboard's own record), debug.txt (the whole
 # protocol), xboard.out, status1/status2 (how each engine process ended) and the engines'
 # working directories. The summary is printed by tools/match_summary.py and kept in DIR/summary.txt.
@@ -27,7 +30,7 @@ root=$(cd "$here/.." && pwd)
 e1="$root/build/vorlane"; d1="$root/run"
 e2=fairymax; d2=""
 games=20; tc="0:10+0.1"; jobs=4; ponder=false; openings=""; first=1; out=""
-gnuchess_uci=false
+gnuchess_uci=false; stm=false; xargs=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -43,6 +46,8 @@ while [ $# -gt 0 ]; do
     -first) first=$2; shift 2 ;;
     -o) out=$2; shift 2 ;;
     -gnuchess-uci) gnuchess_uci=true; shift ;;
+    -stm) stm=true; shift ;;
+    -xargs) xargs=$2; shift 2 ;;
     -inner) inner=1; shift ;;
     -h|--help) sed -n '2,/^[^#]/{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "match.sh: unknown option $1 (try -h)" >&2; exit 2 ;;
@@ -74,9 +79,10 @@ out=$(cd "$out" && pwd)
 # All xboards share one virtual display.
 if [ -z "${inner:-}" ]; then
   args=(-e1 "$e1" -d1 "$d1" -e2 "$e2" -d2 "$d2" -n "$games" -tc "$tc" -j "$jobs"
-        -openings "$openings" -first "$first" -o "$out" -inner)
+        -openings "$openings" -first "$first" -o "$out" -xargs "$xargs" -inner)
   $ponder && args+=(-ponder)
   $gnuchess_uci && args+=(-gnuchess-uci)
+  $stm && args+=(-stm)
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "${args[@]}"
 fi
 
@@ -132,7 +138,7 @@ n_open=$(grep -c . "$fens")
 cat > "$out/match.txt" <<EOF
 engine1: $e1 (dir ${d1:-none})
 engine2: $e2 (dir ${d2:-none})
-games: $games  time control: $tc  parallel: $jobs  ponder: $ponder
+games: $games  time control: $tc  parallel: $jobs  ponder: $ponder$($stm && echo "  engine1 to move")
 openings: $openings ($n_open positions, from $first)
 EOF
 cat "$out/match.txt"
@@ -164,6 +170,10 @@ play_game() {
   rm -rf "$gdir"; mkdir -p "$gdir/home"
   pos=$(( (first - 1 + g / 2) % n_open + 1 ))
   white_is_e1=$(( g % 2 == 0 ))
+  if $stm; then
+    pos=$(( (first - 1 + g) % n_open + 1 ))
+    white_is_e1=$(sed -n "${pos}p" "$fens" | awk '{print ($2 == "b") ? 0 : 1}')
+  fi
   engine_dir "$d1" "$gdir/e1"
   engine_dir "$d2" "$gdir/e2"
   local g1="python3 $here/engine_guard.py $gdir/status1 $gdir/game.pgn -- $e1"
@@ -186,7 +196,7 @@ play_game() {
       -saveGameFile "$gdir/game.pgn" -autoCallFlag true -ponderNextMove "$ponder" \
       -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
       -testLegality true -testClaims true -firstComputerString '' -secondComputerString '' \
-      -soundProgram true -debugMode true -nameOfDebugFile "$gdir/debug.txt" -noGUI \
+      -soundProgram true -debugMode true -nameOfDebugFile "$gdir/debug.txt" -noGUI $xargs \
       > "$gdir/xboard.out" 2>&1 ) &
   local xpid=$! start=$SECONDS crashed_at=0
   # Watchdog: an engine that dies in mid-game leaves xboard waiting for its clock.
@@ -210,11 +220,12 @@ play_game() {
 # The opponent sometimes fails to finish its feature negotiation (gnuchess under load);
 # xboard then treats it as a protocol-1 engine and the game means nothing: play it again.
 run_game() {
-  local g=$1 gdir try e2seat=second
+  local g=$1 gdir try e2seat
   gdir="$out/games/$(printf %04d "$g")"
-  [ $(( g % 2 )) = 1 ] && e2seat=first
   for try in 1 2 3; do
     play_game "$g" "$gdir"
+    e2seat=second
+    grep -qs 'engine1 black' "$gdir/meta" && e2seat=first
     grep -qsE "<$e2seat *: feature done=1" "$gdir/debug.txt" && break
     [ "$try" = 3 ] || echo "game $g: engine2 did not finish its start-up, played again"
   done

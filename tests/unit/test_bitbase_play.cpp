@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -42,8 +43,12 @@ int table_score(Searcher& s) {
     return score;
 }
 
-// Plays from fen until mate or max_plies; returns the plies played (-1: no mate).
-int self_play(const char* fen, int depth, int max_plies, bool* stayed_drawn) {
+// Plays from fen until mate or max_plies; returns the plies played (-1: no mate). With
+// keep_table the transposition table keeps what earlier moves stored, as in a game, and
+// every move must take the table's distance one ply nearer to mate (counted in *wasted
+// otherwise).
+int self_play(const char* fen, int depth, int max_plies, bool* stayed_drawn, bool keep_table = false,
+              int* wasted = nullptr) {
     static Searcher game;
     static bool ready = false;
     search_tables();
@@ -52,10 +57,12 @@ int self_play(const char* fen, int depth, int max_plies, bool* stayed_drawn) {
     game.current_node = &game.stack[0];
     EXPECT_TRUE(set_fen(game, fen));
     *stayed_drawn = true;
+    if (keep_table) clear_tt();
     for (int ply = 0; ply < max_plies; ply++) {
         if (legal_moves(game).empty()) return in_check(game) ? ply : -1;
-        if (table_score(game) != 0) *stayed_drawn = false;
-        clear_tt();
+        const int before = table_score(game);
+        if (before != 0) *stayed_drawn = false;
+        if (!keep_table) clear_tt();
         copy_board(*main_searcher, game);
         depth_limit(depth);
         egbb_loaded = 1;
@@ -66,6 +73,11 @@ int self_play(const char* fen, int depth, int max_plies, bool* stayed_drawn) {
         if (!m) return -1;
         do_move(game, m);
         keep_history_room(game);
+        if (wasted && before != 0 && !legal_moves(game).empty() && 2999 - std::abs(table_score(game)) != 2998 - std::abs(before)) {
+            ADD_FAILURE() << fen << ": move " << ply + 1 << " left " << 2999 - std::abs(table_score(game))
+                          << " plies to mate after " << 2999 - std::abs(before);
+            ++*wasted;
+        }
     }
     return legal_moves(game).empty() && in_check(game) ? max_plies : -1;
 }
@@ -92,6 +104,29 @@ TEST(BitbasePlay, WonEndingsAreMatedWithinTheTableDistance) {
         const int plies = self_play(fen, 5, distance + 2, &drawn);
         EXPECT_GE(plies, 0) << fen << ": no mate within " << distance + 2 << " plies";
         EXPECT_LE(plies, distance) << fen;
+    }
+}
+
+// Searches that keep their table from move to move once wandered: scores shifted by the ply
+// and table hits from other plies outweighed a ply of distance. Every move of the winner
+// must keep the shortest mate, every move of the loser the longest.
+TEST(BitbasePlay, EveryMoveOfAGameKeepsTheTableDistance) {
+    RealBitbases bb;
+    if (!bb.ok) GTEST_SKIP() << "library or 3/4-men files not built";
+    const char* fens[] = {
+        "k1K1b3/8/8/8/8/8/7n/8 b - - 0 1",   // KBNK, 65 plies
+        "8/8/8/1k6/8/8/K5P1/8 w - - 0 1",    // KPK, 55 plies
+        "8/8/8/8/8/2k5/1R6/K7 w - - 0 1",    // KRK, 31 plies
+    };
+    for (const char* fen : fens) {
+        Searcher& probe_board = board_at(fen, 2);
+        egbb_loaded = 1;
+        const int distance = 2999 - table_score(probe_board);
+        bool drawn;
+        int wasted = 0;
+        const int plies = self_play(fen, 8, distance + 20, &drawn, true, &wasted);
+        EXPECT_EQ(plies, distance) << fen;
+        EXPECT_EQ(wasted, 0) << fen;
     }
 }
 
