@@ -61,6 +61,11 @@ int32_t blend_score(const Board& b, const EvalContext& c) {
     return score * scale / 8;
 }
 
+void prefetch_eval_cache(const Searcher& s) {
+    const Processor& proc = processors[s.processor_id];
+    if (proc.eval_cache) __builtin_prefetch(&proc.eval_cache[eval_cache_index(s.processor_id, eval_cache_key(s))]);
+}
+
 int evaluate(Searcher& s, int mode) {
     SearchNode& node = *s.current_node;
     node.eval_flags = 0;

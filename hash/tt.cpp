@@ -105,6 +105,8 @@ int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, Tt
     return no_entry;
 }
 
+void tt_prefetch(int side, uint64_t key) { __builtin_prefetch(&bucket_of(side, key)); }
+
 void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, Move move, int mate_threat) {
     TtBucket& b = bucket_of(side, key);
     int flags = (bound - 3) | (mate_threat ? 4 : 0) | ((tt_age & 31) << 3);

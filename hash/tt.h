@@ -14,6 +14,7 @@ struct TtResult {
 extern int32_t tt_age;
 
 int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out);
+void tt_prefetch(int side, uint64_t key);   // start loading the bucket a probe will read
 void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, Move move, int mate_threat);
 bool set_tt_size(uint64_t buckets);   // per half, a power of two; 0 keeps the length (and clears);
                                       // false: not allocatable, the old table is kept

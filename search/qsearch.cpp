@@ -129,6 +129,7 @@ QStep q_next_child(Searcher& s, SearchNode& n) {
     n.legal_moves++;
     n.current_move = m;
     push_move(s, m);
+    prefetch_eval_cache(s);
     SearchNode& c = *s.current_node;
     c.alpha = -n.beta;
     c.beta = -n.alpha;

@@ -201,6 +201,9 @@ Step move_loop(Searcher& s) {
         return after_moves(n);
     }
     push_move(s, m);
+    // The child reads both tables first; start the loads while its set-up runs.
+    tt_prefetch(s.player, s.hash_key);
+    prefetch_eval_cache(s);
     return step_child;
 }
 
