@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Scores a match played by tools/match.sh.
 
-usage: match_summary.py OUTDIR          summary of every game in OUTDIR/games
+usage: match_summary.py OUTDIR...       summary of every game in OUTDIR/games (several
+                                        directories: one summary of all their games)
        match_summary.py --game GAMEDIR  classify one game, write GAMEDIR/result.txt
 
 Everything is read from what xboard and the engine guards leave behind: the PGN
@@ -107,8 +108,8 @@ def elo(p):
     return -400.0 * math.log10(1.0 / p - 1.0)
 
 
-def summary(outdir):
-    games = sorted(glob.glob(os.path.join(outdir, "games", "*")))
+def summary(outdirs):
+    games = sorted(g for o in outdirs for g in glob.glob(os.path.join(o, "games", "*")))
     rows = []
     for g in games:
         if not os.path.isdir(g):
@@ -119,7 +120,8 @@ def summary(outdir):
     l = sum(r["score"] == "0" for r in rows)
     unscored = sum(r["score"] == "none" for r in rows)
     n = w + d + l
-    print(read(os.path.join(outdir, "match.txt")).rstrip())
+    for outdir in outdirs:
+        print(read(os.path.join(outdir, "match.txt")).rstrip())
     print("games: %d scored, %d unfinished" % (n, unscored))
     print("engine1: +%d =%d -%d" % (w, d, l))
     if n:
@@ -127,9 +129,15 @@ def summary(outdir):
         var = (w * (1 - p) ** 2 + d * (0.5 - p) ** 2 + l * p ** 2) / n
         se = math.sqrt(var / n)
         if 0 < p < 1:
-            lo, hi = elo(max(p - 1.96 * se, 1e-6)), elo(min(p + 1.96 * se, 1 - 1e-6))
-            print("score: %.1f%%  Elo difference: %+.0f +/- %.0f (95%%)"
-                  % (100 * p, elo(p), (hi - lo) / 2))
+            plo, phi = p - 1.96 * se, p + 1.96 * se
+            if 0 < plo and phi < 1:
+                print("score: %.1f%%  Elo difference: %+.0f +/- %.0f (95%%)"
+                      % (100 * p, elo(p), (elo(phi) - elo(plo)) / 2))
+            else:
+                # The interval reaches a score of 0 or 1: one side of it is open.
+                print("score: %.1f%%  Elo difference: %+.0f, 95%% interval %s .. %s"
+                      % (100 * p, elo(p), "%+.0f" % elo(plo) if plo > 0 else "-inf",
+                         "%+.0f" % elo(phi) if phi < 1 else "+inf"))
         else:
             # All won or all lost: only a bound, from half a point more or less.
             bound = elo((0.5 if p == 0 else n - 0.5) / n)
@@ -157,8 +165,8 @@ def summary(outdir):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--game":
         write_game(sys.argv[2])
-    elif len(sys.argv) == 2:
-        summary(sys.argv[1])
+    elif len(sys.argv) >= 2 and not sys.argv[1].startswith("-"):
+        summary(sys.argv[1:])
     else:
         sys.stderr.write(__doc__)
         return 2
