@@ -58,6 +58,10 @@ void eval_endgame_rules(Searcher& s, EvalContext& c) {
     const int M[2] = {s.piece_material[white], s.piece_material[black]};
     const int knights[2] = {s.man_count[white_knight], s.man_count[black_knight]};
     const int bishops[2] = {s.man_count[white_bishop], s.man_count[black_bishop]};
+    // With two pawns and more than a minor on each side and no balanced ending of few
+    // pieces, none of the rules below applies.
+    if (P[white] >= 2 && P[black] >= 2 && M[white] > 3 && M[black] > 3 && !(M[white] == M[black] && M[white] + M[black] <= 16))
+        return;
     int dist = square_distance(king_square(s, white), king_square(s, black));
 
     // 1. Pawn ending.
@@ -166,7 +170,27 @@ constexpr Jam jams[] = {
 
 }  // namespace
 
+namespace {
+
+constexpr uint64_t bit_of(Square s) { return uint64_t(1) << sq64(s); }
+
+// Per colour, the squares where one of its men must stand for any pattern above to apply.
+struct TrapSquares {
+    uint64_t bb[2];
+    constexpr TrapSquares() : bb() {
+        for (const Trap& t : rim_traps) bb[t.colour] |= bit_of(t.at);
+        for (const Cage& g : cages) bb[g.colour] |= bit_of(g.corner) | bit_of(g.inner);
+        for (const Fence& f : fences) bb[f.colour] |= bit_of(f.knight);
+        for (const Jam& j : jams) bb[j.colour] |= bit_of(j.k1) | bit_of(j.k2);
+    }
+};
+constexpr TrapSquares trap_squares;
+
+}  // namespace
+
 void eval_trapped(Searcher& s, EvalContext& c) {
+    // Most positions have no man on any of those squares: nothing to look up.
+    if (!(s.pieces_bb[white] & trap_squares.bb[white]) && !(s.pieces_bb[black] & trap_squares.bb[black])) return;
     const int32_t* b = s.squares;
     for (const Cage& cage : cages) {
         Piece our_bishop = code_of(cage.colour, bishop), their_pawn = code_of(1 - cage.colour, pawn);
