@@ -174,24 +174,8 @@ namespace {
 
 constexpr uint64_t bit_of(Square s) { return uint64_t(1) << sq64(s); }
 
-// Per colour, the squares where one of its men must stand for any pattern above to apply.
-struct TrapSquares {
-    uint64_t bb[2];
-    constexpr TrapSquares() : bb() {
-        for (const Trap& t : rim_traps) bb[t.colour] |= bit_of(t.at);
-        for (const Cage& g : cages) bb[g.colour] |= bit_of(g.corner) | bit_of(g.inner);
-        for (const Fence& f : fences) bb[f.colour] |= bit_of(f.knight);
-        for (const Jam& j : jams) bb[j.colour] |= bit_of(j.k1) | bit_of(j.k2);
-    }
-};
-constexpr TrapSquares trap_squares;
-
-}  // namespace
-
-void eval_trapped(Searcher& s, EvalContext& c) {
-    // Most positions have no man on any of those squares: nothing to look up.
-    if (!(s.pieces_bb[white] & trap_squares.bb[white]) && !(s.pieces_bb[black] & trap_squares.bb[black])) return;
-    const int32_t* b = s.squares;
+// The bishop and knight patterns.
+void eval_trapped_minors(const int32_t* b, EvalContext& c) {
     for (const Cage& cage : cages) {
         Piece our_bishop = code_of(cage.colour, bishop), their_pawn = code_of(1 - cage.colour, pawn);
         bool chain = b[cage.chain] == their_pawn;
@@ -217,6 +201,31 @@ void eval_trapped(Searcher& s, EvalContext& c) {
             c.side[f.colour].end -= 50;
         }
     }
+}
+
+// Per colour, the squares where one of its minor pieces must stand for a minor-piece
+// pattern above to apply, and those where its king must stand for a jam.
+struct TrapSquares {
+    uint64_t minors[2], kings[2];
+    constexpr TrapSquares() : minors(), kings() {
+        for (const Trap& t : rim_traps) minors[t.colour] |= bit_of(t.at);
+        for (const Cage& g : cages) minors[g.colour] |= bit_of(g.corner) | bit_of(g.inner);
+        for (const Fence& f : fences) minors[f.colour] |= bit_of(f.knight);
+        for (const Jam& j : jams) kings[j.colour] |= bit_of(j.k1) | bit_of(j.k2);
+    }
+};
+constexpr TrapSquares trap_squares;
+
+}  // namespace
+
+void eval_trapped(Searcher& s, EvalContext& c) {
+    const int32_t* b = s.squares;
+    // Most positions have no man on any of those squares: nothing to look up.
+    const bool minors = (s.pieces_bb[white] & trap_squares.minors[white]) | (s.pieces_bb[black] & trap_squares.minors[black]);
+    const bool kings = (bit_of(king_square(s, white)) & trap_squares.kings[white]) |
+                       (bit_of(king_square(s, black)) & trap_squares.kings[black]);
+    if (minors) eval_trapped_minors(b, c);
+    if (!kings) return;
     for (const Jam& j : jams) {
         Piece k = code_of(j.colour, king), r = code_of(j.colour, rook);
         if ((b[j.k1] == k || b[j.k2] == k) && (b[j.r1] == r || b[j.r2] == r || b[j.r3] == r))
