@@ -85,11 +85,16 @@ void evasions(Searcher& s) {
     for (Piece code : {base + knight, base + bishop, base + rook, base + queen})
         for (PieceNode* n = s.list_head[code]; n; n = n->next) {
             Square from = n->square;
-            if (!free(from)) continue;
+            // The pin test only for a man that reaches a square of the line: most reach none.
+            int is_free = -1;
+            auto may_move = [&] {
+                if (is_free < 0) is_free = free(from);
+                return is_free != 0;
+            };
             if (line)
                 for (Square x = j - line; x != checker; x -= line)
-                    if (reaches(s, code, from, x)) out.add(make_move(from, x, code));
-            if (reaches(s, code, from, checker)) out.add(make_move(from, checker, code, victim));
+                    if (reaches(s, code, from, x) && may_move()) out.add(make_move(from, x, code));
+            if (reaches(s, code, from, checker) && may_move()) out.add(make_move(from, checker, code, victim));
         }
     out.done(node);
 }
