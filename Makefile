@@ -1,11 +1,12 @@
 # Front door over CMake. `make play` starts the engine in run/, `make test` runs every test.
 BUILD ?= build
 BUILD32 ?= build32
+BUILD_TSAN ?= build-tsan
 BUILD_ASAN ?= build-asan
 JOBS ?= $(shell n=$$(nproc 2> /dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps deps-test build build-tests build32 play test test32 sanitize bench clean
+.PHONY: all deps deps-test build build-tests build32 play test test32 sanitize tsan bench clean
 
 all: build
 
@@ -48,8 +49,14 @@ sanitize: deps-test
 	@cd $(BUILD_ASAN) && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ASAN_OPTIONS=allocator_may_return_null=1 ctest --output-on-failure
 
+# ThreadSanitizer: the bitbase loader thread, concurrent probes and table stores.
+tsan: deps-test
+	@cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_SANITIZE=thread > /dev/null
+	@cmake --build $(BUILD_TSAN) -j $(JOBS)
+	@cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1 ctest --output-on-failure
+
 bench: build
 	@for b in bench/*.sh; do [ -x "$$b" ] && "$$b" $(BUILD); done; true
 
 clean:
-	rm -rf $(BUILD) $(BUILD32) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD32) $(BUILD_ASAN) $(BUILD_TSAN)
