@@ -27,12 +27,22 @@ constexpr int passed_rank_value[8] = {0, 8, 14, 23, 45, 83, 113, 0};
 constexpr uint8_t ranks_above(int r) { return uint8_t(0xFF << (r + 1)); }
 constexpr uint8_t ranks_below(int r) { return uint8_t((1 << r) - 1); }
 
-inline int square_distance(Square a, Square b) {
-    int df = file_of(a) - file_of(b), dr = rank_of(a) - rank_of(b);
-    df = df < 0 ? -df : df;
-    dr = dr < 0 ? -dr : dr;
-    return df > dr ? df : dr;
-}
+// King-step distance of two board squares by their 0x88 difference: a - b + 119 is
+// 16 * (rank gap + 7) + (file gap + 7), one entry per pair of gaps.
+struct DistanceTable {
+    uint8_t d[239];
+    constexpr DistanceTable() : d() {
+        for (int i = 0; i < 239; i++) {
+            int dr = (i >> 4) - 7, df = (i & 15) - 7;
+            dr = dr < 0 ? -dr : dr;
+            df = df < 0 ? -df : df;
+            d[i] = uint8_t(df > dr ? df : dr);
+        }
+    }
+};
+constexpr DistanceTable distance_table;
+
+inline int square_distance(Square a, Square b) { return distance_table.d[a - b + 119]; }
 
 // Stage 1: material balance, bishop pair, endgame rules, trapped pieces.
 void eval_material(Searcher& s, EvalContext& c);
