@@ -18,6 +18,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "search/searcher.h"
 
 int32_t tt_age = 0;
@@ -36,6 +38,7 @@ static_assert(sizeof(TtBucket) == 64, "a bucket is one cache line");
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "entry words are read and written without locks");
 
 constexpr uint64_t start_buckets = 256;
+constexpr size_t huge_page = size_t(2) << 20;
 
 TtBucket start_table[2 * start_buckets];
 TtBucket* table = start_table;   // [0, buckets) White to move, [buckets, 2 buckets) Black
@@ -147,8 +150,14 @@ bool set_tt_size(uint64_t n) {
         return true;
     }
     if ((n & (n - 1)) != 0 || n > (uint64_t(SIZE_MAX) / sizeof(TtBucket)) / 2) return false;
-    void* raw = std::aligned_alloc(alignof(TtBucket), size_t(2 * n) * sizeof(TtBucket));
+    // A large table on 2 MB pages: with small ones nearly every probe also misses the TLB.
+    const size_t bytes = size_t(2 * n) * sizeof(TtBucket);
+    const size_t align = bytes >= huge_page ? huge_page : alignof(TtBucket);
+    void* raw = std::aligned_alloc(align, bytes);
     if (!raw) return false;
+#ifdef MADV_HUGEPAGE
+    if (align == huge_page) madvise(raw, bytes, MADV_HUGEPAGE);
+#endif
     TtBucket* fresh = new (raw) TtBucket[2 * n];
     zero(fresh, 2 * n);
     TtBucket* old = table;
