@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "search/threads.h"
@@ -30,7 +31,19 @@ template <typename Entry>
 Entry* allocate(uint64_t entries) {
     if (entries == 0 || entries > SIZE_MAX / sizeof(Entry) || entries > memory_bytes() / sizeof(Entry))
         return nullptr;
-    return static_cast<Entry*>(std::calloc(size_t(entries), sizeof(Entry)));
+    // A large table on 2 MB pages: with small ones most probes also miss the TLB.
+    constexpr size_t huge_page = size_t(2) << 20;
+    const size_t bytes = size_t(entries) * sizeof(Entry);
+    if (bytes < huge_page || bytes > SIZE_MAX - huge_page)
+        return static_cast<Entry*>(std::calloc(size_t(entries), sizeof(Entry)));
+    const size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
+    void* raw = std::aligned_alloc(huge_page, rounded);
+    if (!raw) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(raw, rounded, MADV_HUGEPAGE);
+#endif
+    std::memset(raw, 0, rounded);
+    return static_cast<Entry*>(raw);
 }
 
 uint64_t floor_power_of_two(uint64_t n) {
