@@ -222,13 +222,13 @@ void eval_trapped(Searcher& s, EvalContext& c) {
     const int32_t* b = s.squares;
     // Most positions have no man on any of those squares: nothing to look up.
     const bool minors = (s.pieces_bb[white] & trap_squares.minors[white]) | (s.pieces_bb[black] & trap_squares.minors[black]);
-    const bool kings = (bit_of(king_square(s, white)) & trap_squares.kings[white]) |
-                       (bit_of(king_square(s, black)) & trap_squares.kings[black]);
     if (minors) eval_trapped_minors(b, c);
-    if (!kings) return;
-    for (const Jam& j : jams) {
-        Piece k = code_of(j.colour, king), r = code_of(j.colour, rook);
-        if ((b[j.k1] == k || b[j.k2] == k) && (b[j.r1] == r || b[j.r2] == r || b[j.r3] == r))
-            c.side[j.colour].mid -= 90;
+    for (int colour = white; colour <= black; ++colour) {
+        Square k = king_square(s, colour);
+        if (!(square_mask[k] & trap_squares.kings[colour])) continue;
+        Piece r = code_of(colour, rook);
+        for (const Jam& j : jams)
+            if (j.colour == colour && (k == j.k1 || k == j.k2) && (b[j.r1] == r || b[j.r2] == r || b[j.r3] == r))
+                c.side[colour].mid -= 90;
     }
 }
