@@ -141,6 +141,22 @@ int pin_direction(const Board& b, Square s, int colour) {
     return hits_along(b, first_man(b, s, d), k, colour ^ 1) ? d : 0;
 }
 
+uint64_t pinned_men(const Board& b, int colour) {
+    static constexpr int dirs[8] = {17, -17, 15, -15, 16, -16, 1, -1};
+    const int32_t* sq = b.squares;
+    const Square k = king_square(b, colour);
+    uint64_t set = 0;
+    for (int d : dirs) {
+        Square s = k + d;
+        while (sq[s] == empty) s += d;
+        if (sq[s] == guard || piece_colour(sq[s]) != colour) continue;
+        Square x = s + d;
+        while (sq[x] == empty) x += d;
+        if (hits_along(b, x, k, colour ^ 1)) set |= square_mask[s];
+    }
+    return set;
+}
+
 int is_valid_move(const Board& b, Move m) {
     Square from = move_from(m), to = move_to(m);
     Piece p = move_piece(m), w = move_captured(m);

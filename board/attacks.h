@@ -54,5 +54,16 @@ inline int is_illegal(const Board& b, Move m) {
     return is_illegal_line(b, m);
 }
 int pin_direction(const Board& b, Square s, int colour);
+// The men of `colour` that stand between their king and an enemy slider on its line.
+uint64_t pinned_men(const Board& b, int colour);
+// is_illegal, with the pinned men of the side to move already known.
+inline int is_illegal_pinned(const Board& b, Move m, uint64_t pinned) {
+    if (m & castle_flag) return 0;
+    if ((m & ep_flag) || piece_type[move_piece(m)] == king) return is_illegal_line(b, m);
+    const Square from = move_from(m);
+    if (!(pinned & square_mask[from])) return 0;
+    const int d = attack_vector(from - king_square(b, b.player)).step, ms = attack_vector(move_to(m) - from).step;
+    return (d < 0 ? -d : d) != (ms < 0 ? -ms : ms);
+}
 int is_valid_move(const Board& b, Move m);
 int pawn_push_class(const Board& b, Move m);

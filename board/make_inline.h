@@ -21,6 +21,31 @@ inline void swap_nodes(Board& b, Square a, Square c) {
     nc->square = a;
 }
 
+inline void link_after(Board& b, Piece code, PieceNode* node, PieceNode* after) {
+    if (!after) {
+        PieceNode* head = b.list_head[code];
+        node->prev = nullptr;
+        node->next = head;
+        if (head) head->prev = node;
+        b.list_head[code] = node;
+    } else {
+        PieceNode* next = after->next;
+        node->prev = after;
+        node->next = next;
+        if (next) next->prev = node;
+        after->next = node;
+    }
+}
+
+inline PieceNode* unlink(Board& b, Piece code, PieceNode* node) {
+    PieceNode* prev = node->prev;
+    PieceNode* next = node->next;
+    if (prev) prev->next = next;
+    else b.list_head[code] = next;
+    if (next) next->prev = prev;
+    return prev;
+}
+
 // Walks from s + d over empty cells; a man of `colour` there that attacks k along
 // the line gives its square, else -1 (a1 is square 0).
 inline Square slider_behind(const Board& b, Square s, int d, Square k, int colour) {
@@ -58,26 +83,13 @@ constexpr CastleMasks castle_masks;
 void make_special(Board& b, Move m);
 void undo_special(Board& b, const UndoRecord& r);
 
-}  // namespace make_detail
+constexpr Move special_bits = 0x3f000000u;   // promotion, en passant, castling
 
-// A plain move is made here; the rest by make_special.
-[[gnu::always_inline]] inline void fast_do_move(Board& b, Move m) {
-    using namespace make_detail;
-    if (m & 0x3ff00000u) {
-        make_special(b, m);
-        return;
-    }
-    UndoRecord& r = b.history[b.hply];
-    save_state(b, r, m);
-    const int me = b.player;
-    const Square from = move_from(m), to = move_to(m);
-    const Piece p = move_piece(m);
-    const uint64_t occ = b.occupied;
-    const Square k = b.list_head[(me ^ 1) * 6 + king]->square;
-
+// The check information a plain move or plain capture leaves (from the board before it).
+[[gnu::always_inline]] inline void plain_checks(const Board& b, UndoRecord& r, Square from, Square to, Piece p,
+                                                int me, Square k, uint64_t occ) {
     int checks = 0;
-    const bool is_pawn = p == me * 6 + pawn;
-    if (is_pawn) {
+    if (p == me * 6 + pawn) {
         Square ahead = to + pawn_dir[me];
         checks = k == ahead + 1 || k == ahead - 1;
     } else if (attack_vector(k - to).bits & attack_bit[p]) {
@@ -94,6 +106,31 @@ void undo_special(Board& b, const UndoRecord& r);
         }
     }
     r.checks = checks;
+}
+
+void make_capture(Board& b, Move m);
+void undo_capture(Board& b, const UndoRecord& r);
+
+}  // namespace make_detail
+
+// A plain move is made here; captures by make_capture, promotions, en passant and
+// castling by make_special.
+[[gnu::always_inline]] inline void fast_do_move(Board& b, Move m) {
+    using namespace make_detail;
+    if (m & 0x3ff00000u) {
+        if (m & special_bits) make_special(b, m);
+        else make_capture(b, m);
+        return;
+    }
+    UndoRecord& r = b.history[b.hply];
+    save_state(b, r, m);
+    const int me = b.player;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece p = move_piece(m);
+    const uint64_t occ = b.occupied;
+    const Square k = b.list_head[(me ^ 1) * 6 + king]->square;
+    plain_checks(b, r, from, to, p, me, k, occ);
+    const bool is_pawn = p == me * 6 + pawn;
 
     int32_t* sq = b.squares;
     sq[to] = p;
@@ -150,7 +187,8 @@ void undo_special(Board& b, const UndoRecord& r);
     b.fifty = r.fifty;
     std::memcpy(&b.occupied, &r.occupied, saved_block);
     if (m & 0x3ff00000u) {
-        undo_special(b, r);
+        if (m & special_bits) undo_special(b, r);
+        else undo_capture(b, r);
         return;
     }
     sq[from] = sq[to];

@@ -7,32 +7,6 @@
 namespace make_detail {
 namespace {
 
-inline void link_after(Board& b, Piece code, PieceNode* node, PieceNode* after) {
-    if (!after) {
-        PieceNode* head = b.list_head[code];
-        node->prev = nullptr;
-        node->next = head;
-        if (head) head->prev = node;
-        b.list_head[code] = node;
-    } else {
-        PieceNode* next = after->next;
-        node->prev = after;
-        node->next = next;
-        if (next) next->prev = node;
-        after->next = node;
-    }
-}
-
-inline PieceNode* unlink(Board& b, Piece code, PieceNode* node) {
-    PieceNode* prev = node->prev;
-    PieceNode* next = node->next;
-    if (prev) prev->next = next;
-    else b.list_head[code] = next;
-    if (next) next->prev = prev;
-    return prev;
-}
-
-
 inline void add_pst(Board& b, int colour, Piece c, Square s, int sign) {
     b.pst_sum[colour][0] = int16_t(b.pst_sum[colour][0] + sign * pst[c][s]);
     b.pst_sum[colour][1] = int16_t(b.pst_sum[colour][1] + sign * pst[c][s + 8]);
@@ -59,7 +33,86 @@ void node_swap(Board& b, Square a, Square c) { swap_nodes(b, a, c); }
 
 namespace make_detail {
 
-// Captures, promotions, castling and en passant.
+// A capture without promotion or en passant.
+void make_capture(Board& b, Move m) {
+    UndoRecord& r = b.history[b.hply];
+    save_state(b, r, m);
+    const int me = b.player, opp = me ^ 1;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece p = move_piece(m), w = move_captured(m);
+    const uint64_t occ = b.occupied;
+    plain_checks(b, r, from, to, p, me, b.list_head[opp * 6 + king]->square, occ);
+
+    r.captured_prev = unlink(b, w, b.square_node[to]);
+    const uint64_t wk = piece_key(w, to);
+    uint64_t key = b.hash_key ^ wk;
+    if (w == opp * 6 + pawn) {
+        b.pawn_hash_key ^= wk;
+        b.pawns_bb[opp] ^= square_mask[to];
+        b.pawn_count[opp]--;
+    } else {
+        b.pieces_bb[opp] ^= square_mask[to];
+        b.piece_material[opp] -= piece_value[w];
+    }
+    const int32_t* wrow = pst[w];
+    b.pst_sum[opp][0] = int16_t(b.pst_sum[opp][0] - wrow[to]);
+    b.pst_sum[opp][1] = int16_t(b.pst_sum[opp][1] - wrow[to + 8]);
+    b.man_count[w]--;
+    b.men_total--;
+
+    int32_t* sq = b.squares;
+    sq[to] = p;
+    sq[from] = empty;
+    swap_nodes(b, from, to);
+    b.occupied = occ ^ square_mask[from];
+    const uint64_t mk = piece_key(p, from) ^ piece_key(p, to);
+    key ^= mk;
+    const int32_t* row = pst[p];
+    b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + row[to] - row[from]);
+    b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + row[to + 8] - row[from + 8]);
+    const uint64_t both = square_mask[from] | square_mask[to];
+    if (p == me * 6 + pawn) {
+        b.pawns_bb[me] ^= both;
+        b.pawn_hash_key ^= mk;
+    } else {
+        b.pieces_bb[me] ^= both;
+    }
+    if (b.epsquare) {
+        key ^= hash_keys[896 + (b.epsquare & 7)];
+        b.epsquare = 0;
+    }
+    if (b.castle) {
+        int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
+        if (c != b.castle) {
+            key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
+            b.castle = c;
+        }
+    }
+    b.fifty = 0;
+    b.hash_key = key;
+    b.hply++;
+    b.player = opp;
+    b.opponent = me;
+}
+
+// After the saved state is back.
+void undo_capture(Board& b, const UndoRecord& r) {
+    const int opp = b.opponent;
+    int32_t* sq = b.squares;
+    const Move m = r.move;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece w = move_captured(m);
+    sq[from] = sq[to];
+    sq[to] = w;
+    swap_nodes(b, from, to);
+    link_after(b, w, b.square_node[to], r.captured_prev);
+    if (w == opp * 6 + pawn) b.pawn_count[opp]++;
+    else b.piece_material[opp] += piece_value[w];
+    b.man_count[w]++;
+    b.men_total++;
+}
+
+// Promotions, castling and en passant.
 void make_special(Board& b, Move m) {
     UndoRecord& r = b.history[b.hply];
     int32_t* sq = b.squares;
@@ -218,7 +271,7 @@ void make_special(Board& b, Move m) {
     b.opponent = me;
 }
 
-// Castling, promotions and captures, after the saved state is back.
+// Castling, promotions and en passant, after the saved state is back.
 void undo_special(Board& b, const UndoRecord& r) {
     const int me = b.player, opp = b.opponent;
     int32_t* sq = b.squares;

@@ -12,6 +12,7 @@ enum CommandResult : int {
 struct CommandArgs {
     char** words;   // the whole null-terminated word list
     int next;       // index of the next unread word
+    bool one_line;  // the words are one line of standard input
     const char* take() { return words[next] ? words[next++] : nullptr; }
     const char* peek() const { return words[next]; }
     int take_int();   // C-library decimal conversion of the next word, 0 if none

@@ -48,7 +48,7 @@ void check_input(Searcher& s) {
             break;
         }
         tokenize(line, words);
-        if (!parse_commands(words)) {
+        if (!parse_input_line(words)) {
             abort_search = 1;
             return;
         }

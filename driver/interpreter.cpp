@@ -109,12 +109,12 @@ int words_after(char** words, int next, int limit) {
     return n;
 }
 
-bool run_words(char** words, bool complete_only, int* stopped_at) {
+bool run_words(char** words, bool complete_only, int* stopped_at, bool one_line = false) {
     const uint64_t key = main_board.hash_key;
     const uint64_t* outer = entry_key;
     entry_key = &key;
     bool go_on = true;
-    CommandArgs args{words, 0};
+    CommandArgs args{words, 0, one_line};
     while (words[args.next]) {
         int at = args.next;
         const char* word = args.take();
@@ -176,6 +176,8 @@ int CommandArgs::take_int() {
 }
 
 bool parse_commands(char** words) { return run_words(words, false, nullptr); }
+
+bool parse_input_line(char** words) { return run_words(words, false, nullptr, true); }
 
 bool parse_complete_commands(char** words, int* stopped_at) { return run_words(words, true, stopped_at); }
 

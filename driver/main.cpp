@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         print_log("<%012d>", get_time() - start_time);
         print_log("%s", line);
         tokenize(line, words);
-        if (!parse_commands(words)) break;
+        if (!parse_input_line(words)) break;
     }
     return 0;
 }

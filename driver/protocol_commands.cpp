@@ -120,8 +120,25 @@ CommandResult cmd_ignore_word(CommandArgs& a) {
     return command_go_on;
 }
 
+// From the GUI the name is the rest of the line (it may have blanks, and its words are
+// never commands); in a text of many lines it is one word.
 CommandResult cmd_name(CommandArgs& a) {
-    print_std("Hello %s!\n", a.take());
+    if (!a.one_line) {
+        print_std("Hello %s!\n", a.take());
+        return command_go_on;
+    }
+    char name[max_line];
+    int length = 0;
+    for (const char* w; (w = a.take());) {
+        int n = int(std::strlen(w));
+        if (length + n + 2 > max_line) n = max_line - 2 - length;
+        if (n <= 0) continue;
+        if (length) name[length++] = ' ';
+        std::memcpy(name + length, w, n);
+        length += n;
+    }
+    name[length] = 0;
+    print_std("Hello %s!\n", name);
     return command_go_on;
 }
 

@@ -204,14 +204,19 @@ void eval_trapped_minors(const int32_t* b, EvalContext& c) {
 }
 
 // Per colour, the squares where one of its minor pieces must stand for a minor-piece
-// pattern above to apply, and those where its king must stand for a jam.
+// pattern above to apply, and by king square the jam that king can be part of (-1 none;
+// the jams of a colour have no king square in common).
 struct TrapSquares {
-    uint64_t minors[2], kings[2];
-    constexpr TrapSquares() : minors(), kings() {
+    uint64_t minors[2];
+    int8_t jam[2][128];
+    constexpr TrapSquares() : minors(), jam() {
         for (const Trap& t : rim_traps) minors[t.colour] |= bit_of(t.at);
         for (const Cage& g : cages) minors[g.colour] |= bit_of(g.corner) | bit_of(g.inner);
         for (const Fence& f : fences) minors[f.colour] |= bit_of(f.knight);
-        for (const Jam& j : jams) kings[j.colour] |= bit_of(j.k1) | bit_of(j.k2);
+        for (auto& row : jam)
+            for (int8_t& j : row) j = -1;
+        for (int i = 0; i < int(sizeof jams / sizeof jams[0]); ++i)
+            jam[jams[i].colour][jams[i].k1] = jam[jams[i].colour][jams[i].k2] = int8_t(i);
     }
 };
 constexpr TrapSquares trap_squares;
@@ -222,13 +227,12 @@ void eval_trapped(Searcher& s, EvalContext& c) {
     const int32_t* b = s.squares;
     // Most positions have no man on any of those squares: nothing to look up.
     const bool minors = (s.pieces_bb[white] & trap_squares.minors[white]) | (s.pieces_bb[black] & trap_squares.minors[black]);
-    const bool kings = (bit_of(king_square(s, white)) & trap_squares.kings[white]) |
-                       (bit_of(king_square(s, black)) & trap_squares.kings[black]);
     if (minors) eval_trapped_minors(b, c);
-    if (!kings) return;
-    for (const Jam& j : jams) {
-        Piece k = code_of(j.colour, king), r = code_of(j.colour, rook);
-        if ((b[j.k1] == k || b[j.k2] == k) && (b[j.r1] == r || b[j.r2] == r || b[j.r3] == r))
-            c.side[j.colour].mid -= 90;
+    for (int colour = white; colour <= black; ++colour) {
+        int i = trap_squares.jam[colour][king_square(s, colour)];
+        if (i < 0) continue;
+        const Jam& j = jams[i];
+        Piece r = code_of(colour, rook);
+        if (b[j.r1] == r || b[j.r2] == r || b[j.r3] == r) c.side[colour].mid -= 90;
     }
 }

@@ -1,6 +1,8 @@
 // The evaluation's working record and its stages, shared by the eval/*.cpp files.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include "search/searcher.h"
 
 struct ScorePair {
@@ -22,6 +24,20 @@ struct EvalContext {
 extern ScorePair pawn_doubled, pawn_isolated_open, pawn_isolated, pawn_backward_open, pawn_backward,
     pawn_duo;
 constexpr int passed_rank_value[8] = {0, 8, 14, 23, 45, 83, 113, 0};
+
+// A set of squares turned into file bytes: bit r of byte f is the square on file f,
+// rank r. Transposing the 8x8 bit matrix takes three swap steps instead of a
+// multiply per file.
+inline void file_bytes(uint64_t set, uint8_t out[8]) {
+    static_assert(std::endian::native == std::endian::little, "byte f of the transpose is file f");
+    uint64_t t = 0x0F0F0F0F00000000ull & (set ^ (set << 28));
+    set ^= t ^ (t >> 28);
+    t = 0x3333000033330000ull & (set ^ (set << 14));
+    set ^= t ^ (t >> 14);
+    t = 0x5500550055005500ull & (set ^ (set << 7));
+    set ^= t ^ (t >> 7);
+    std::memcpy(out, &set, 8);
+}
 
 // Ranks strictly above / below rank r in a file pawn byte.
 constexpr uint8_t ranks_above(int r) { return uint8_t(0xFF << (r + 1)); }

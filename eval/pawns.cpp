@@ -24,13 +24,6 @@ constexpr uint64_t file_h_bb = file_a_bb << 7;
 
 inline uint8_t file_byte(const uint8_t* files, int f) { return f >= 0 && f <= 7 ? files[f] : 0; }
 
-// Bit r of the result is bit 7 - r of x: a file byte seen from Black's side.
-inline uint8_t flip_ranks(uint8_t x) {
-    x = uint8_t((x >> 4) | (x << 4));
-    x = uint8_t(((x & 0xCC) >> 2) | ((x & 0x33) << 2));
-    return uint8_t(((x & 0xAA) >> 1) | ((x & 0x55) << 1));
-}
-
 inline int count(const int32_t* sq, Square a, Square b, Piece p) { return (sq[a] == p) + (sq[b] == p); }
 inline bool is_pawn(Piece p) { return p == white_pawn || p == black_pawn; }
 
@@ -123,11 +116,15 @@ void king_shelter(Searcher& s, const EvalContext& c) {
                                          : ((enemy_pawns << 7) & ~file_h_bb) | ((enemy_pawns << 9) & ~file_a_bb);
     int n = __builtin_popcountll(king_attacks[sq64(k)] & enemy_attacks);
 
-    // Own and enemy pawns by file, bit r = rank r seen from our side.
+    // Own and enemy pawns by file, bit r = rank r seen from our side: Black's view
+    // is the board turned upside down, a byte swap of the sets.
     uint8_t own[8], enemy[8];
-    for (int f = 0; f < 8; ++f) {
-        own[f] = us == white ? c.file_pawns[us][f] : flip_ranks(c.file_pawns[us][f]);
-        enemy[f] = us == white ? c.file_pawns[them][f] : flip_ranks(c.file_pawns[them][f]);
+    if (us == white) {
+        std::memcpy(own, c.file_pawns[us], 8);
+        std::memcpy(enemy, c.file_pawns[them], 8);
+    } else {
+        file_bytes(__builtin_bswap64(s.pawns_bb[us]), own);
+        file_bytes(__builtin_bswap64(enemy_pawns), enemy);
     }
 
     int shelter = 0, missing = 0;
@@ -177,11 +174,8 @@ inline PawnCacheEntry* pawn_entry(Searcher& s) {
 }  // namespace
 
 void build_file_pawns(const Board& b, EvalContext& c) {
-    for (int colour = white; colour <= black; ++colour) {
-        uint64_t pawns = b.pawns_bb[colour];
-        for (int f = 0; f < 8; ++f)
-            c.file_pawns[colour][f] = uint8_t((((pawns >> f) & file_a_bb) * 0x0102040810204080ull) >> 56);
-    }
+    file_bytes(b.pawns_bb[white], c.file_pawns[white]);
+    file_bytes(b.pawns_bb[black], c.file_pawns[black]);
 }
 
 void compute_shelter(Searcher& s, const EvalContext& c, bool need_white, bool need_black) {

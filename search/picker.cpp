@@ -155,7 +155,7 @@ void select_best(SearchNode& node, int start, int end) {
 Move next_move(Searcher& s) {
     SearchNode& n = *s.current_node;
     if (n.gen_status == 0) {
-        n.count = n.current_index = n.bad_count = n.sorted_end = 0;
+        n.count = n.current_index = n.bad_count = n.sorted_end = n.pins_known = 0;
         n.sorted_next = unknown_score;
         n.gen_status = 1;
     }
@@ -190,7 +190,7 @@ Move next_move(Searcher& s) {
         }
         Move m = n.moves[i];
         if (!checked) {
-            if (is_illegal(s, m)) {
+            if (picker_illegal(s, n, m)) {
                 n.current_index++;
                 continue;
             }

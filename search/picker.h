@@ -6,6 +6,19 @@
 
 constexpr int32_t duplicate_score = -16777216;   // a move handed out in an earlier stage
 
+// is_illegal for the node's side to move; the pinned men are found once per node,
+// when the first move of a man on a line with its king comes up.
+inline int picker_illegal(Searcher& s, SearchNode& n, Move m) {
+    if (!(m & (ep_flag | castle_flag)) && piece_type[move_piece(m)] != king &&
+        attack_vector(move_from(m) - king_square(s, s.player)).step == 0)
+        return 0;
+    if (!n.pins_known) {
+        n.pinned = pinned_men(s, s.player);
+        n.pins_known = 1;
+    }
+    return is_illegal_pinned(s, m, n.pinned);
+}
+
 inline Move next_move_quick(Searcher& s) {
     SearchNode& n = *s.current_node;
     const int i = n.current_index;
@@ -13,7 +26,7 @@ inline Move next_move_quick(Searcher& s) {
     if (n.gen_status != 0 && n.gen_status != 3 && i < n.count && (n.sort_mode == 0 || i < n.sorted_end) &&
         n.scores[i] != duplicate_score) {
         const Move m = n.moves[i];
-        if (n.gen_status == 7 || !is_illegal(s, m)) {
+        if (n.gen_status == 7 || !picker_illegal(s, n, m)) {
             n.current_move = m;
             n.current_index = i + 1;
             return m;

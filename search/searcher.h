@@ -48,6 +48,8 @@ struct SearchNode {
     Move pv[max_ply];
     int32_t sorted_end;    // picker: positions below it are already in pick order
     int32_t sorted_next;   // picker: the highest score from sorted_end on, if known
+    int32_t pins_known;    // picker: pinned holds the men pinned to the mover's king
+    uint64_t pinned;
 };
 
 struct Searcher : Board {

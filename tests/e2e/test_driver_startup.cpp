@@ -61,6 +61,21 @@ TEST(DriverStartup, QuitAndEndOfInputBothEndWithStatusZero) {
     }
 }
 
+// A GUI sends the opponent's whole name on one line; none of its words is a command.
+TEST(DriverStartup, NameFromTheGuiIsTheRestOfItsLine) {
+    {
+        EngineProcess e;
+        EXPECT_EQ(run(e, "", "name Phalanx XXV\nname  go  new quit\nname x\n"),
+                  with_start({"Hello Phalanx XXV!", "Hello go new quit!", "Hello x!"}));
+    }
+    {
+        EngineProcess e;   // in the configuration file a name is one word
+        EXPECT_EQ(run(e, "name a\nname b\n", "quit\n"),
+                  (std::vector<std::string>{"feature done=0", "Hello a!", "Hello b!", loader_lines[0], loader_lines[1],
+                                            "Bye Bye"}));
+    }
+}
+
 TEST(DriverStartup, ProtoverGivesFeaturesThenDoneAfterTheLoader) {
     const std::vector<std::string> features = {
         "feature name=1 myname=\"Vorlane_2.6\"",

@@ -159,7 +159,7 @@ TEST_F(BookMovesTest, BookCommand) {
         std::vector<char*> words;
         for (const char* a : args) words.push_back(const_cast<char*>(a));
         words.push_back(nullptr);
-        CommandArgs a{words.data(), 0};
+        CommandArgs a{words.data(), 0, false};
         testing::internal::CaptureStdout();
         cmd_book(a);
         EXPECT_EQ(a.next, int(args.size()));
