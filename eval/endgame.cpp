@@ -204,14 +204,19 @@ void eval_trapped_minors(const int32_t* b, EvalContext& c) {
 }
 
 // Per colour, the squares where one of its minor pieces must stand for a minor-piece
-// pattern above to apply, and those where its king must stand for a jam.
+// pattern above to apply, and by king square the jam that king can be part of (-1 none;
+// the jams of a colour have no king square in common).
 struct TrapSquares {
-    uint64_t minors[2], kings[2];
-    constexpr TrapSquares() : minors(), kings() {
+    uint64_t minors[2];
+    int8_t jam[2][128];
+    constexpr TrapSquares() : minors(), jam() {
         for (const Trap& t : rim_traps) minors[t.colour] |= bit_of(t.at);
         for (const Cage& g : cages) minors[g.colour] |= bit_of(g.corner) | bit_of(g.inner);
         for (const Fence& f : fences) minors[f.colour] |= bit_of(f.knight);
-        for (const Jam& j : jams) kings[j.colour] |= bit_of(j.k1) | bit_of(j.k2);
+        for (auto& row : jam)
+            for (int8_t& j : row) j = -1;
+        for (int i = 0; i < int(sizeof jams / sizeof jams[0]); ++i)
+            jam[jams[i].colour][jams[i].k1] = jam[jams[i].colour][jams[i].k2] = int8_t(i);
     }
 };
 constexpr TrapSquares trap_squares;
@@ -224,11 +229,10 @@ void eval_trapped(Searcher& s, EvalContext& c) {
     const bool minors = (s.pieces_bb[white] & trap_squares.minors[white]) | (s.pieces_bb[black] & trap_squares.minors[black]);
     if (minors) eval_trapped_minors(b, c);
     for (int colour = white; colour <= black; ++colour) {
-        Square k = king_square(s, colour);
-        if (!(square_mask[k] & trap_squares.kings[colour])) continue;
+        int i = trap_squares.jam[colour][king_square(s, colour)];
+        if (i < 0) continue;
+        const Jam& j = jams[i];
         Piece r = code_of(colour, rook);
-        for (const Jam& j : jams)
-            if (j.colour == colour && (k == j.k1 || k == j.k2) && (b[j.r1] == r || b[j.r2] == r || b[j.r3] == r))
-                c.side[colour].mid -= 90;
+        if (b[j.r1] == r || b[j.r2] == r || b[j.r3] == r) c.side[colour].mid -= 90;
     }
 }

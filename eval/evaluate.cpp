@@ -29,10 +29,11 @@ bool outside(int score, int margin, const SearchNode& node) {
 
 // The lazy test after stage 1 (stage 1) or after stage 2 (stage 2); true when the
 // evaluation returns node.eval_work[0] at once.
-bool lazy_test(Searcher& s, SearchNode& node, int mode, int stage) {
+[[gnu::always_inline]] inline bool lazy_test(Searcher& s, SearchNode& node, int mode, int stage) {
     const SearchNode* prev = s.ply > 0 ? s.current_node - 1 : nullptr;
-    bool unsettled = prev == nullptr || history_checks(s, 1) != 0 || history_checks(s, 2) != 0 ||
-                     (prev->eval_flags & 1);
+    // A lazily evaluated parent is the common case: tested before the history.
+    bool unsettled = prev == nullptr || (prev->eval_flags & 1) || history_checks(s, 1) != 0 ||
+                     history_checks(s, 2) != 0;
     int lazy = node.eval_work[1];
     if (unsettled) {
         if (mode == eval_estimate) return lazy_return(s, node, lazy);
@@ -55,8 +56,10 @@ bool lazy_test(Searcher& s, SearchNode& node, int mode, int stage) {
 int32_t blend_score(const Board& b, const EvalContext& c) {
     int32_t mid = c.side[white].mid - c.side[black].mid;
     int32_t end = c.side[white].end - c.side[black].end;
-    int32_t score = (mid * c.phase + end * (64 - c.phase)) / 64;
+    // mid * phase + end * (64 - phase), one multiply less.
+    int32_t score = ((mid - end) * c.phase + end * 64) / 64;
     if (b.player == black) score = -score;
+    if (c.scale[white] == 8 && c.scale[black] == 8) return score;   // nearly always
     int32_t scale = score > 0 ? c.scale[b.player] : c.scale[b.opponent];
     return score * scale / 8;
 }
