@@ -141,19 +141,28 @@ int pin_direction(const Board& b, Square s, int colour) {
     return hits_along(b, first_man(b, s, d), k, colour ^ 1) ? d : 0;
 }
 
+// The king's lines with its own men taken off show the enemy men right behind them;
+// a man is pinned when it is the only one between its king and such a slider.
 uint64_t pinned_men(const Board& b, int colour) {
-    static constexpr int dirs[8] = {17, -17, 15, -15, 16, -16, 1, -1};
     const int32_t* sq = b.squares;
-    const Square k = king_square(b, colour);
+    const int k64 = sq64(king_square(b, colour));
+    const uint64_t occ = b.occupied, own = b.pieces_bb[colour] | b.pawns_bb[colour];
+    const uint64_t enemy = b.pieces_bb[colour ^ 1];
+    const int base = (colour ^ 1) * 6;
     uint64_t set = 0;
-    for (int d : dirs) {
-        Square s = k + d;
-        while (sq[s] == empty) s += d;
-        if (sq[s] == guard || piece_colour(sq[s]) != colour) continue;
-        Square x = s + d;
-        while (sq[x] == empty) x += d;
-        if (hits_along(b, x, k, colour ^ 1)) set |= square_mask[s];
-    }
+    auto behind = [&](uint64_t seen, uint64_t xray, Piece slider) {
+        for (uint64_t x = xray & ~seen & enemy; x; x &= x - 1) {
+            int x64 = __builtin_ctzll(x);
+            Piece c = sq[sq88(x64)];
+            if (c != base + queen && c != slider) continue;
+            uint64_t line = between[k64][x64] & occ;
+            if ((line & (line - 1)) == 0) set |= line;
+        }
+    };
+    const uint64_t straight = rook_attacks(k64, occ);
+    if (uint64_t blockers = straight & own) behind(straight, rook_attacks(k64, occ ^ blockers), base + rook);
+    const uint64_t diagonal = bishop_attacks(k64, occ);
+    if (uint64_t blockers = diagonal & own) behind(diagonal, bishop_attacks(k64, occ ^ blockers), base + bishop);
     return set;
 }
 
