@@ -203,8 +203,6 @@ Step move_loop(Searcher& s) {
         return after_moves(n);
     }
     fast_push_move(s, m);
-    // The evaluation cache is read by most children; start the load while the set-up runs.
-    prefetch_eval_cache(s);
     return step_child;
 }
 
@@ -311,9 +309,16 @@ Step child_setup(Searcher& s) {
         c.node_type = n.next_node_type;
     }
     c.search_state = state_null;
-    // Only a child that is searched and not handed to the quiescence search reads the
-    // table; a prefetch for every move costs more than it saves.
-    if (c.depth > 0) tt_prefetch(s.player, s.hash_key);
+    // Start the loads the child makes first. A prefetch that misses stalls about as long
+    // as the load, so only what the child is sure to read: the table when it is searched
+    // here, the evaluation cache when it goes to the quiescence search (its stand pat)
+    // or may try a null move (the futility estimate above never reads the cache).
+    if (c.depth > 0) {
+        tt_prefetch(s.player, s.hash_key);
+        if (c.depth >= 2 * unit_depth && c.node_type != pv_node && !checks) prefetch_eval_cache(s);
+    } else {
+        prefetch_eval_cache(s);
+    }
     return step_enter;
 }
 
