@@ -36,6 +36,10 @@ Step node_entry(Searcher& s) {
         return step_finish;
     }
     s.nodes++;
+    // Entered again after skipping the null move or IID: same position and history, so
+    // the draw test gives the same answer and the hash move found before stays valid.
+    const bool again = n.search_state == state_iid_check || n.search_state == state_after_iid;
+    const Move validated = again ? n.hash_move : 0;
     n.gen_status = 0;
     n.hash_flag = upper;
     n.pv_length = s.ply;
@@ -50,7 +54,7 @@ Step node_entry(Searcher& s) {
         n.best_score = n.alpha;
         return step_finish;
     }
-    if (is_draw(s)) {
+    if (!again && is_draw(s)) {
         n.best_score = 0;
         return step_finish;
     }
@@ -72,7 +76,7 @@ Step node_entry(Searcher& s) {
         n.hash_depth = t.depth;
         n.mate_threat |= t.mate_threat;
     }
-    if (n.hash_move && !is_valid_move(s, n.hash_move)) n.hash_move = 0;
+    if (n.hash_move && n.hash_move != validated && !is_valid_move(s, n.hash_move)) n.hash_move = 0;
     if (n.node_type != pv_node && n.hash_result >= exact) {
         if (n.hash_move) {
             n.pv[s.ply] = n.hash_move;
@@ -182,6 +186,20 @@ Step end_iid(Searcher& s) {
 
 inline Step after_moves(const SearchNode& n) { return n.search_state == state_iid ? step_end_iid : step_finish; }
 
+// Move-count pruning of the child set-up, decided before the move is made: at a non-PV
+// node in its quiet-move stage with d <= 3, the 24th move on is dropped unless it gives
+// check or the node is under mate threat. Whether a plain move checks is known from the
+// board before it, so such a move is never made and taken back.
+inline bool pruned_by_count(const Searcher& s, const SearchNode& n, Move m) {
+    if (n.node_type == pv_node || n.gen_status != 5 || plies(n.depth) > 3 || n.legal_moves < 24 || n.mate_threat ||
+        (m & make_detail::special_bits) || move_is_capture(m))
+        return false;
+    UndoRecord r;
+    make_detail::plain_checks(s, r, move_from(m), move_to(m), move_piece(m), s.player, king_square(s, s.opponent),
+                              s.occupied);
+    return r.checks == 0;
+}
+
 // Move loop: the next move from the picker (or from the split node), made on the board.
 Step move_loop(Searcher& s) {
     SearchNode& n = *s.current_node;
@@ -202,6 +220,7 @@ Step move_loop(Searcher& s) {
         store(s, n);
         return after_moves(n);
     }
+    if (pruned_by_count(s, n, m)) return step_moves;
     fast_push_move(s, m);
     return step_child;
 }
