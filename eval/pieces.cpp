@@ -31,8 +31,10 @@ struct Attack {
     int32_t tropism = 0, units = 0, attackers = 0, open_files = 0, seventh = 0;
 };
 
+// Accumulates in locals and adds to the context at the end: stores through the
+// context would alias the piece-list reads and be reloaded on every man.
 template <int us>
-void score_pieces(Searcher& s, EvalContext& c, Attack& a) {
+Attack score_pieces(Searcher& s, EvalContext& c) {
     constexpr int them = 1 - us;
     constexpr int up = us == white ? 16 : -16;
     constexpr Piece own_pawn = us == white ? white_pawn : black_pawn;
@@ -41,7 +43,8 @@ void score_pieces(Searcher& s, EvalContext& c, Attack& a) {
     const uint8_t* mine = c.file_pawns[us];
     const uint8_t* theirs = c.file_pawns[them];
     const PawnInfo& info = s.pawn_info;
-    ScorePair& score = c.side[us];
+    ScorePair score = {0, 0};
+    Attack a;
     const bool attacking = c.attacks[us];
 
     uint64_t occupancy = s.occupied;
@@ -135,6 +138,9 @@ void score_pieces(Searcher& s, EvalContext& c, Attack& a) {
         attack_terms(q, att, queen_tropism, 4);
         if (rank_of(q) == seventh && seventh_targets) a.seventh += 3;
     }
+    c.side[us].mid += score.mid;
+    c.side[us].end += score.end;
+    return a;
 }
 
 }  // namespace
@@ -149,9 +155,7 @@ int32_t king_attack_term(int32_t tropism, int32_t units, int32_t attackers) {
 }
 
 void eval_pieces(Searcher& s, EvalContext& c) {
-    Attack a[2];
-    score_pieces<white>(s, c, a[white]);
-    score_pieces<black>(s, c, a[black]);
+    const Attack a[2] = {score_pieces<white>(s, c), score_pieces<black>(s, c)};
 
     int placement = seventh_bonus[std::min(a[white].seventh, 17)] - seventh_bonus[std::min(a[black].seventh, 17)] +
                     open_file_bonus[std::min(a[white].open_files, 12)] -

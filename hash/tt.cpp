@@ -1,10 +1,11 @@
 // Transposition table: two halves (White / Black to move) of 4-entry buckets, shared
 // by every search thread without locks.
 //
-// Each entry is two atomic words: `check` = key ^ data and `data` (move, score, depth,
-// flags packed as a HashEntry would hold them). A reader recomputes the key from both
-// words, so an entry torn by a concurrent writer simply fails to match: a miss, never
-// undefined behaviour. Hash moves are still validated by the search before use.
+// Each entry is two words, read and written atomically: `check` = key ^ data and `data`
+// (move, score, depth, flags packed as a HashEntry would hold them). A reader recomputes
+// the key from both words, so an entry torn by a concurrent writer simply fails to match:
+// a miss, never undefined behaviour. Hash moves are still validated by the search before
+// use. The words are plain so that clearing (no search running) is one memset.
 //
 // Replacement: a store for a new position takes an empty entry if the bucket has one,
 // otherwise the entry with the lowest keep-value, where an entry written during the
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include <sys/mman.h>
 
@@ -27,15 +27,19 @@ int32_t tt_age = 0;
 namespace {
 
 struct TtEntry {
-    std::atomic<uint64_t> check;
-    std::atomic<uint64_t> data;
+    uint64_t check;
+    uint64_t data;
 };
+
+inline uint64_t load(uint64_t& word) { return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed); }
+inline void put(uint64_t& word, uint64_t v) { std::atomic_ref<uint64_t>(word).store(v, std::memory_order_relaxed); }
 
 struct alignas(64) TtBucket {
     TtEntry entry[4];
 };
 static_assert(sizeof(TtBucket) == 64, "a bucket is one cache line");
-static_assert(std::atomic<uint64_t>::is_always_lock_free, "entry words are read and written without locks");
+static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "entry words are read and written without locks");
+static_assert(alignof(TtEntry) >= std::atomic_ref<uint64_t>::required_alignment);
 
 constexpr uint64_t start_buckets = 256;
 constexpr size_t huge_page = size_t(2) << 20;
@@ -70,21 +74,15 @@ inline TtBucket& bucket_of(int side, uint64_t key) { return table[uint64_t(side)
 
 inline int clamp_depth(int depth) { return depth < 0 ? 0 : depth > 255 ? 255 : depth; }
 
-void zero(TtBucket* t, uint64_t n) {
-    for (uint64_t i = 0; i < n; i++)
-        for (TtEntry& e : t[i].entry) {
-            e.check.store(0, std::memory_order_relaxed);
-            e.data.store(0, std::memory_order_relaxed);
-        }
-}
+void zero(TtBucket* t, uint64_t n) { std::memset(static_cast<void*>(t), 0, size_t(n) * sizeof(TtBucket)); }
 
 }  // namespace
 
 int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out) {
     TtBucket& b = bucket_of(side, key);
     for (TtEntry& e : b.entry) {
-        uint64_t d = e.data.load(std::memory_order_relaxed);
-        if ((e.check.load(std::memory_order_relaxed) ^ d) != key) continue;
+        uint64_t d = load(e.data);
+        if ((load(e.check) ^ d) != key) continue;
         int score = from_stored(data_score(d), ply);
         int flags = data_flags(d);
         int bound = (flags & 3) + 3;
@@ -115,20 +113,20 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
     int flags = (bound - 3) | (mate_threat ? 4 : 0) | ((tt_age & 31) << 3);
     depth = clamp_depth(depth);
     for (TtEntry& e : b.entry) {
-        uint64_t d = e.data.load(std::memory_order_relaxed);
-        if ((e.check.load(std::memory_order_relaxed) ^ d) != key) continue;
+        uint64_t d = load(e.data);
+        if ((load(e.check) ^ d) != key) continue;
         if (bound == move_only && move == data_move(d)) return;
         if (move == 0) move = data_move(d);
         uint64_t nd = pack(move, to_stored(score, ply), depth, flags);
-        e.data.store(nd, std::memory_order_relaxed);
-        e.check.store(key ^ nd, std::memory_order_relaxed);
+        put(e.data, nd);
+        put(e.check, key ^ nd);
         return;
     }
     TtEntry* victim = &b.entry[0];
     int lowest = 1 << 30;
     for (TtEntry& e : b.entry) {
-        uint64_t d = e.data.load(std::memory_order_relaxed);
-        uint64_t c = e.check.load(std::memory_order_relaxed);
+        uint64_t d = load(e.data);
+        uint64_t c = load(e.check);
         if (c == 0 && d == 0) {
             victim = &e;
             break;
@@ -140,8 +138,8 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
         }
     }
     uint64_t nd = pack(move, to_stored(score, ply), depth, flags);
-    victim->data.store(nd, std::memory_order_relaxed);
-    victim->check.store(key ^ nd, std::memory_order_relaxed);
+    put(victim->data, nd);
+    put(victim->check, key ^ nd);
 }
 
 bool set_tt_size(uint64_t n) {
@@ -158,8 +156,8 @@ bool set_tt_size(uint64_t n) {
 #ifdef MADV_HUGEPAGE
     if (align == huge_page) madvise(raw, bytes, MADV_HUGEPAGE);
 #endif
-    TtBucket* fresh = new (raw) TtBucket[2 * n];
-    zero(fresh, 2 * n);
+    TtBucket* fresh = static_cast<TtBucket*>(raw);
+    zero(fresh, 2 * n);   // every page faulted in now, not during a search
     TtBucket* old = table;
     table = fresh;
     buckets = n;

@@ -5,6 +5,7 @@
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
+#include "board/make_inline.h"
 #include "board/movegen.h"
 #include "board/see.h"
 #include "eval/eval.h"
@@ -128,7 +129,7 @@ QStep q_next_child(Searcher& s, SearchNode& n) {
     }
     n.legal_moves++;
     n.current_move = m;
-    push_move(s, m);
+    fast_push_move(s, m);
     prefetch_eval_cache(s);
     SearchNode& c = *s.current_node;
     c.alpha = -n.beta;
@@ -141,7 +142,7 @@ QStep q_next_child(Searcher& s, SearchNode& n) {
 // Back in the parent after a child: take its score, maybe cut off.
 QStep q_resume(Searcher& s) {
     SearchNode& c = *s.current_node;
-    pop_move(s);
+    fast_pop_move(s);
     SearchNode& n = *s.current_node;
     int v = -c.best_score;
     if (v <= n.best_score) return q_next;

@@ -7,6 +7,7 @@
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
+#include "board/make_inline.h"
 #include "driver/input_poll.h"
 #include "eval/eval.h"
 #include "hash/tt.h"
@@ -124,6 +125,7 @@ Step null_move(Searcher& s) {
         c.search_state = state_moves;
     else
         c.search_state = state_null;
+    if (c.depth > 0) tt_prefetch(s.player, s.hash_key);
     return step_enter;
 }
 
@@ -200,9 +202,8 @@ Step move_loop(Searcher& s) {
         store(s, n);
         return after_moves(n);
     }
-    push_move(s, m);
-    // The child reads both tables first; start the loads while its set-up runs.
-    tt_prefetch(s.player, s.hash_key);
+    fast_push_move(s, m);
+    // The evaluation cache is read by most children; start the load while the set-up runs.
     prefetch_eval_cache(s);
     return step_child;
 }
@@ -256,14 +257,14 @@ Step child_setup(Searcher& s) {
 
     if (d <= 7 && !c.extended && quiet_stage && n.node_type != pv_node) {
         if (d <= 3 && count >= 24) {
-            pop_move(s);
+            fast_pop_move(s);
             return step_moves;
         }
         int margin = std::max(125 * d - 10 * count, (125 * d) / 4);
         c.eval_flags = 1;
         int e = -evaluate(s, eval_estimate);
         if (margin + e < n.alpha) {
-            pop_move(s);
+            fast_pop_move(s);
             if (e > n.best_score) {
                 n.best_score = e;
                 n.best_move = m;
@@ -310,6 +311,9 @@ Step child_setup(Searcher& s) {
         c.node_type = n.next_node_type;
     }
     c.search_state = state_null;
+    // Only a child that is searched and not handed to the quiescence search reads the
+    // table; a prefetch for every move costs more than it saves.
+    if (c.depth > 0) tt_prefetch(s.player, s.hash_key);
     return step_enter;
 }
 
@@ -333,7 +337,7 @@ Step resume(Searcher& s) {
         c.reduction = 0;
         return search_again(c, n);
     }
-    pop_move(s);
+    fast_pop_move(s);
     const Move m = n.current_move;
     if (v > n.best_score) {
         n.best_score = v;
