@@ -60,6 +60,17 @@ constexpr DistanceTable distance_table;
 
 inline int square_distance(Square a, Square b) { return distance_table.d[a - b + 119]; }
 
+// The 64-square index of a board square by table: one load instead of four operations.
+struct Square64Table {
+    uint8_t v[128];
+    constexpr Square64Table() : v() {
+        for (int s = 0; s < 128; s++) v[s] = uint8_t(sq64(s));
+    }
+};
+constexpr Square64Table square64_table;
+
+inline int index64(Square s) { return square64_table.v[s]; }
+
 // Stage 1: material balance, bishop pair, endgame rules, trapped pieces.
 void eval_material(Searcher& s, EvalContext& c);
 void eval_endgame_rules(Searcher& s, EvalContext& c);

@@ -50,7 +50,7 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
     uint64_t occupancy = s.occupied;
     uint64_t target = ~(s.pieces_bb[us] | s.pawns_bb[us]);
     Square ek = king_square(s, them);
-    int ek64 = sq64(ek);
+    int ek64 = index64(ek);
     uint64_t zone = king_attacks[ek64];
     zone |= them == white ? zone << 8 : zone >> 8;   // one rank toward the attacker
     int ekf = file_of(ek);
@@ -70,7 +70,7 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
 
     for (const PieceNode* n = s.list_head[white_knight + code]; n; n = n->next) {
         Square k = n->square;
-        uint64_t att = knight_attacks[sq64(k)];
+        uint64_t att = knight_attacks[index64(k)];
         int mob = 4 * (popcount(att & target) - 4);
         score.mid += mob;
         score.end += mob;
@@ -91,7 +91,7 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
 
     for (const PieceNode* n = s.list_head[white_bishop + code]; n; n = n->next) {
         Square b = n->square;
-        uint64_t att = bishop_attacks(sq64(b), occupancy);
+        uint64_t att = bishop_attacks(index64(b), occupancy);
         int mob = 5 * (popcount(att & target) - 6);
         score.mid += mob;
         score.end += mob;
@@ -100,7 +100,7 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
 
     for (const PieceNode* n = s.list_head[white_rook + code]; n; n = n->next) {
         Square r = n->square;
-        uint64_t att = rook_attacks(sq64(r), occupancy);
+        uint64_t att = rook_attacks(index64(r), occupancy);
         int mob = 3 * (popcount(att & target) - 7);
         score.mid += mob;
         score.end += mob;
@@ -131,7 +131,7 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
 
     for (const PieceNode* n = s.list_head[white_queen + code]; n; n = n->next) {
         Square q = n->square;
-        uint64_t att = queen_attacks(sq64(q), occupancy);
+        uint64_t att = queen_attacks(index64(q), occupancy);
         int mob = popcount(att & target) - 13;
         score.mid += mob;
         score.end += mob;
