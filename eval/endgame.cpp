@@ -60,7 +60,9 @@ void eval_endgame_rules(Searcher& s, EvalContext& c) {
     const int bishops[2] = {s.man_count[white_bishop], s.man_count[black_bishop]};
     // With two pawns and more than a minor on each side and no balanced ending of few
     // pieces, none of the rules below applies.
-    if (P[white] >= 2 && P[black] >= 2 && M[white] > 3 && M[black] > 3 && !(M[white] == M[black] && M[white] + M[black] <= 16))
+    // The four bounds as one sign test: all of P - 2 and M - 4 are non-negative.
+    if (((P[white] - 2) | (P[black] - 2) | (M[white] - 4) | (M[black] - 4)) >= 0 &&
+        !(M[white] == M[black] && M[white] + M[black] <= 16))
         return;
     int dist = square_distance(king_square(s, white), king_square(s, black));
 
