@@ -69,7 +69,9 @@ void quiets(Searcher& s) {
     const int32_t* sq = s.squares;
 
     constexpr int home = me == white ? 0 : 112;
-    if ((s.castle & (me == white ? 3 : 12)) && !attacked(s, opp, home + 4)) {
+    // A castling right means the king stands at home, so it is attacked there exactly
+    // when the side is in check.
+    if ((s.castle & (me == white ? 3 : 12)) && !in_check(s)) {
         if ((s.castle & (me == white ? 1 : 4)) && sq[home + 5] == empty && sq[home + 6] == empty &&
             !attacked(s, opp, home + 5) && !attacked(s, opp, home + 6))
             out.add(make_move(home + 4, home + 6, base + king, empty, empty, castle_flag));

@@ -26,7 +26,8 @@ int32_t tt_age = 0;
 
 namespace {
 
-struct TtEntry {
+// 8-byte alignment spelt out: 32-bit builds align a 64-bit word to 4 only.
+struct alignas(8) TtEntry {
     uint64_t check;
     uint64_t data;
 };

@@ -232,47 +232,47 @@ Step child_setup(Searcher& s) {
     const Move m = n.current_move;
     const int d = plies(n.depth);
     const int count = n.legal_moves;
-    const UndoRecord& made = s.history[s.hply - 1];
-    const UndoRecord& before = s.hply >= 2 ? s.history[s.hply - 2] : s.setup_record;
-    const Move p = s.hply >= 2 ? before.move : 0;
-    const bool p_checked = before.checks != 0;
-    const bool checks = made.checks != 0;
+    const bool checks = s.history[s.hply - 1].checks != 0;
     const bool quiet_stage = n.gen_status == 5;
 
     c.depth = n.depth - unit_depth;
-    c.extended = 0;
     c.reduction = 0;
+    bool extended = false;
     int x = 0;
     if (n.node_type == pv_node) {
+        // The move that led to the parent: its check and its capture.
+        const UndoRecord& before = s.hply >= 2 ? s.history[s.hply - 2] : s.setup_record;
+        const Move p = s.hply >= 2 ? before.move : 0;
         if (checks) {
-            c.extended = 1;
+            extended = true;
             x = unit_depth;
         }
-        if (n.count == 1 && p_checked) {
-            c.extended = 1;
+        if (n.count == 1 && before.checks != 0) {
+            extended = true;
             x += unit_depth;
         }
         if (pawn_push_class(s, m)) {
-            c.extended = 1;
+            extended = true;
             x += unit_depth;
         }
         if (move_is_capture(m) && p && move_is_capture(p) && move_to(p) == move_to(m) &&
             piece_value[move_captured(m)] == piece_value[move_captured(p)] && n.scores[n.current_index - 1] > 0) {
-            c.extended = 1;
+            extended = true;
             x += unit_depth;
         }
     } else {
-        if (checks) c.extended = 1;
-        if (d >= 6 && pawn_push_class(s, m)) c.extended = 1;
+        if (checks) extended = true;
+        if (d >= 6 && pawn_push_class(s, m)) extended = true;
     }
-    if (n.mate_threat) c.extended = 1;
+    if (n.mate_threat) extended = true;
     if (move_is_capture(m) && piece_type[move_captured(m)] != pawn && s.piece_material[0] + s.piece_material[1] == 0) {
-        c.extended = 1;
+        extended = true;
         x += unit_depth;
     }
+    c.extended = extended;
     c.depth += std::min(x, unit_depth);
 
-    if (d <= 7 && !c.extended && quiet_stage && n.node_type != pv_node) {
+    if (d <= 7 && !extended && quiet_stage && n.node_type != pv_node) {
         if (d <= 3 && count >= 24) {
             fast_pop_move(s);
             return step_moves;
@@ -291,7 +291,7 @@ Step child_setup(Searcher& s) {
     }
 
     const int threshold = n.node_type == pv_node ? 8 : 2;
-    if (c.depth > unit_depth && !c.extended && quiet_stage && count >= threshold) {
+    if (c.depth > unit_depth && !extended && quiet_stage && count >= threshold) {
         c.depth -= unit_depth;
         c.reduction = 1;
         if (n.node_type == pv_node) {
