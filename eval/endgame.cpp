@@ -176,9 +176,10 @@ namespace {
 
 constexpr uint64_t bit_of(Square s) { return uint64_t(1) << sq64(s); }
 
-// The bishop and knight patterns.
-void eval_trapped_minors(const int32_t* b, EvalContext& c) {
-    for (const Cage& cage : cages) {
+// The bishop and knight patterns, by number: cages 0-3, rim traps 4-11, fences 12-15.
+void trapped_pattern(const int32_t* b, EvalContext& c, int id) {
+    if (id < 4) {
+        const Cage& cage = cages[id];
         Piece our_bishop = code_of(cage.colour, bishop), their_pawn = code_of(1 - cage.colour, pawn);
         bool chain = b[cage.chain] == their_pawn;
         bool caged = b[cage.corner] == our_bishop || (b[cage.inner] == our_bishop && chain);
@@ -187,15 +188,15 @@ void eval_trapped_minors(const int32_t* b, EvalContext& c) {
             c.side[cage.colour].mid -= amount;
             c.side[cage.colour].end -= amount;
         }
-    }
-    for (const Trap& t : rim_traps) {
+    } else if (id < 12) {
+        const Trap& t = rim_traps[id - 4];
         Piece their_pawn = code_of(1 - t.colour, pawn);
         if (b[t.at] == t.piece && (b[t.pawn_at] == their_pawn || b[t.pawn_or] == their_pawn)) {
             c.side[t.colour].mid -= 50;
             c.side[t.colour].end -= 50;
         }
-    }
-    for (const Fence& f : fences) {
+    } else {
+        const Fence& f = fences[id - 12];
         Piece their_pawn = code_of(1 - f.colour, pawn);
         if (b[f.knight] == code_of(f.colour, knight) && b[f.block] == their_pawn &&
             (b[f.a] == their_pawn || b[f.b] == their_pawn)) {
@@ -207,14 +208,23 @@ void eval_trapped_minors(const int32_t* b, EvalContext& c) {
 
 // Per colour, the squares where one of its minor pieces must stand for a minor-piece
 // pattern above to apply, and by king square the jam that king can be part of (-1 none;
-// the jams of a colour have no king square in common).
+// the jams of a colour have no king square in common); by square, the minor-piece
+// patterns a man standing there can be part of (the colours' squares are apart, so one
+// table serves both).
 struct TrapSquares {
     uint64_t minors[2];
+    uint16_t patterns[64];
     int8_t jam[2][128];
-    constexpr TrapSquares() : minors(), jam() {
+    constexpr TrapSquares() : minors(), patterns(), jam() {
         for (const Trap& t : rim_traps) minors[t.colour] |= bit_of(t.at);
         for (const Cage& g : cages) minors[g.colour] |= bit_of(g.corner) | bit_of(g.inner);
         for (const Fence& f : fences) minors[f.colour] |= bit_of(f.knight);
+        for (int i = 0; i < 4; ++i) {
+            patterns[sq64(cages[i].corner)] |= uint16_t(1 << i);
+            patterns[sq64(cages[i].inner)] |= uint16_t(1 << i);
+            patterns[sq64(fences[i].knight)] |= uint16_t(1 << (12 + i));
+        }
+        for (int i = 0; i < 8; ++i) patterns[sq64(rim_traps[i].at)] |= uint16_t(1 << (4 + i));
         for (auto& row : jam)
             for (int8_t& j : row) j = -1;
         for (int i = 0; i < int(sizeof jams / sizeof jams[0]); ++i)
@@ -228,8 +238,13 @@ constexpr TrapSquares trap_squares;
 void eval_trapped(Searcher& s, EvalContext& c) {
     const int32_t* b = s.squares;
     // Most positions have no man on any of those squares: nothing to look up.
-    const bool minors = (s.pieces_bb[white] & trap_squares.minors[white]) | (s.pieces_bb[black] & trap_squares.minors[black]);
-    if (minors) eval_trapped_minors(b, c);
+    uint64_t minors = (s.pieces_bb[white] & trap_squares.minors[white]) | (s.pieces_bb[black] & trap_squares.minors[black]);
+    if (minors) {
+        // Only the patterns of the squares taken, each once (a cage has two such squares).
+        unsigned todo = 0;
+        for (; minors; minors &= minors - 1) todo |= trap_squares.patterns[__builtin_ctzll(minors)];
+        for (; todo; todo &= todo - 1) trapped_pattern(b, c, __builtin_ctz(todo));
+    }
     for (int colour = white; colour <= black; ++colour) {
         int i = trap_squares.jam[colour][king_square(s, colour)];
         if (i < 0) continue;

@@ -27,9 +27,10 @@ inline uint8_t file_byte(const uint8_t* files, int f) { return f >= 0 && f <= 7 
 inline int count(const int32_t* sq, Square a, Square b, Piece p) { return (sq[a] == p) + (sq[b] == p); }
 inline bool is_pawn(Piece p) { return p == white_pawn || p == black_pawn; }
 
-// Score of one colour's pawns (added for that colour), setting its file masks.
+// Score of one colour's pawns (added for that colour), setting its file masks. Out of
+// line: the pawn cache answers nearly always, and inlined the loop crowds evaluate.
 template <int us>
-ScorePair score_pawns(Searcher& s, const EvalContext& c) {
+[[gnu::noinline]] ScorePair score_pawns(Searcher& s, const EvalContext& c) {
     constexpr int them = 1 - us;
     constexpr int up = us == white ? 16 : -16;
     constexpr Piece own = us == white ? white_pawn : black_pawn;
