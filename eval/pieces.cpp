@@ -43,6 +43,7 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
     const uint8_t* mine = c.file_pawns[us];
     const uint8_t* theirs = c.file_pawns[them];
     const PawnInfo& info = s.pawn_info;
+    const uint8_t any_passed = info.passed_files[white] | info.passed_files[black];
     ScorePair score = {0, 0};
     Attack a;
     const bool attacking = c.attacks[us];
@@ -118,14 +119,17 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
         }
 
         // Behind a passed pawn of either colour, seen in that pawn's direction of travel.
+        // One test for the common file with no passer of either colour.
         uint8_t bit = uint8_t(1 << f);
-        if ((info.passed_files[white] & bit) && rank < 31 - __builtin_clz(c.file_pawns[white][f])) {
-            score.mid += 10;
-            score.end += 20;
-        }
-        if ((info.passed_files[black] & bit) && rank > __builtin_ctz(c.file_pawns[black][f])) {
-            score.mid += 10;
-            score.end += 20;
+        if (any_passed & bit) {
+            if ((info.passed_files[white] & bit) && rank < 31 - __builtin_clz(c.file_pawns[white][f])) {
+                score.mid += 10;
+                score.end += 20;
+            }
+            if ((info.passed_files[black] & bit) && rank > __builtin_ctz(c.file_pawns[black][f])) {
+                score.mid += 10;
+                score.end += 20;
+            }
         }
     }
 
