@@ -109,13 +109,16 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
         if (rank_of(r) == seventh && seventh_targets) a.seventh += 2;
 
         int f = file_of(r), rank = rank_of(r);
-        int gap = f - ekf;
-        int t = rook_file_tropism[gap < 0 ? -gap : gap];
+        // Looked up only for an open or half-open file, about a third of the rooks.
+        auto file_tropism = [&] {
+            int gap = f - ekf;
+            return rook_file_tropism[gap < 0 ? -gap : gap];
+        };
         if (mine[f] == 0) {
             a.open_files += theirs[f] == 0 ? 2 : 1;
-            a.tropism += t;
+            a.tropism += file_tropism();
         } else if (theirs[f] == 0) {
-            a.tropism += t / 2;
+            a.tropism += file_tropism() / 2;
         }
 
         // Behind a passed pawn of either colour, seen in that pawn's direction of travel.
