@@ -45,6 +45,7 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
     const PawnInfo& info = s.pawn_info;
     const uint8_t any_passed = info.passed_files[white] | info.passed_files[black];
     ScorePair score = {0, 0};
+    int mobility = 0;   // counts alike in both phases: added once at the end
     Attack a;
     const bool attacking = c.attacks[us];
 
@@ -72,9 +73,7 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
     for (const PieceNode* n = s.list_head[white_knight + code]; n; n = n->next) {
         Square k = n->square;
         uint64_t att = knight_attacks[index64(k)];
-        int mob = 4 * (popcount(att & target) - 4);
-        score.mid += mob;
-        score.end += mob;
+        mobility += 4 * (popcount(att & target) - 4);
         attack_terms(k, att, minor_tropism, 1);
 
         int v = outpost_bonus.v[us == white ? k : k ^ 0x70];
@@ -93,18 +92,14 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
     for (const PieceNode* n = s.list_head[white_bishop + code]; n; n = n->next) {
         Square b = n->square;
         uint64_t att = bishop_attacks(index64(b), occupancy);
-        int mob = 5 * (popcount(att & target) - 6);
-        score.mid += mob;
-        score.end += mob;
+        mobility += 5 * (popcount(att & target) - 6);
         attack_terms(b, att, minor_tropism, 1);
     }
 
     for (const PieceNode* n = s.list_head[white_rook + code]; n; n = n->next) {
         Square r = n->square;
         uint64_t att = rook_attacks(index64(r), occupancy);
-        int mob = 3 * (popcount(att & target) - 7);
-        score.mid += mob;
-        score.end += mob;
+        mobility += 3 * (popcount(att & target) - 7);
         attack_terms(r, att, minor_tropism, 2);
         if (rank_of(r) == seventh && seventh_targets) a.seventh += 2;
 
@@ -139,14 +134,12 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
     for (const PieceNode* n = s.list_head[white_queen + code]; n; n = n->next) {
         Square q = n->square;
         uint64_t att = queen_attacks(index64(q), occupancy);
-        int mob = popcount(att & target) - 13;
-        score.mid += mob;
-        score.end += mob;
+        mobility += popcount(att & target) - 13;
         attack_terms(q, att, queen_tropism, 4);
         if (rank_of(q) == seventh && seventh_targets) a.seventh += 3;
     }
-    c.side[us].mid += score.mid;
-    c.side[us].end += score.end;
+    c.side[us].mid += score.mid + mobility;
+    c.side[us].end += score.end + mobility;
     return a;
 }
 
