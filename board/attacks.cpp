@@ -82,28 +82,7 @@ void init_attack_tables() {
 // say whether the kind of man fits.
 int attacked(const Board& b, int side, Square s) {
     if (side != white && side != black) return 0;
-    const int32_t* sq = b.squares;
-    const int base = side * 6;
-    if (side == white) {
-        if (sq[s - 17] == white_pawn || sq[s - 15] == white_pawn) return 1;
-    } else {
-        if (sq[s + 17] == black_pawn || sq[s + 15] == black_pawn) return 1;
-    }
-    const int s64 = sq64(s);
-    const uint64_t men = b.pieces_bb[side];
-    for (uint64_t set = knight_attacks[s64] & men; set; set &= set - 1)
-        if (sq[lowest_square(set)] == base + knight) return 1;
-    for (uint64_t set = bishop_attacks(s64, b.occupied) & men; set; set &= set - 1) {
-        Piece c = sq[lowest_square(set)];
-        if (c == base + bishop || c == base + queen) return 1;
-    }
-    for (uint64_t set = rook_attacks(s64, b.occupied) & men; set; set &= set - 1) {
-        Piece c = sq[lowest_square(set)];
-        if (c == base + rook || c == base + queen) return 1;
-    }
-    for (uint64_t set = king_attacks[s64] & men; set; set &= set - 1)
-        if (sq[lowest_square(set)] == base + king) return 1;
-    return 0;
+    return attacked_under(b, side, s, b.occupied);
 }
 
 int is_illegal_line(const Board& b, Move m) {

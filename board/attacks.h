@@ -44,6 +44,31 @@ inline Square lowest_square(uint64_t set) { return sq88(__builtin_ctzll(set)); }
 void init_attack_tables();            // once at start-up, before any position
 
 int attacked(const Board& b, int side, Square s);
+// attacked with the sliders' lines taken from occ (side is white or black).
+inline int attacked_under(const Board& b, int side, Square s, uint64_t occ) {
+    const int32_t* sq = b.squares;
+    const int base = side * 6;
+    if (side == white) {
+        if (sq[s - 17] == white_pawn || sq[s - 15] == white_pawn) return 1;
+    } else {
+        if (sq[s + 17] == black_pawn || sq[s + 15] == black_pawn) return 1;
+    }
+    const int s64 = sq64(s);
+    const uint64_t men = b.pieces_bb[side];
+    for (uint64_t set = knight_attacks[s64] & men; set; set &= set - 1)
+        if (sq[lowest_square(set)] == base + knight) return 1;
+    for (uint64_t set = bishop_attacks(s64, occ) & men; set; set &= set - 1) {
+        Piece c = sq[lowest_square(set)];
+        if (c == base + bishop || c == base + queen) return 1;
+    }
+    for (uint64_t set = rook_attacks(s64, occ) & men; set; set &= set - 1) {
+        Piece c = sq[lowest_square(set)];
+        if (c == base + rook || c == base + queen) return 1;
+    }
+    for (uint64_t set = king_attacks[s64] & men; set; set &= set - 1)
+        if (sq[lowest_square(set)] == base + king) return 1;
+    return 0;
+}
 // Most moves are of a man off every line through its king: legal at once.
 int is_illegal_line(const Board& b, Move m);
 inline int is_illegal(const Board& b, Move m) {

@@ -85,6 +85,41 @@ void undo_special(Board& b, const UndoRecord& r);
 
 constexpr Move special_bits = 0x3f000000u;   // promotion, en passant, castling
 
+// The steps every kind of move shares.
+[[gnu::always_inline]] inline void drop_ep(Board& b, uint64_t& key) {
+    if (b.epsquare) {
+        key ^= hash_keys[896 + (b.epsquare & 7)];
+        b.epsquare = 0;
+    }
+}
+// The castling rights a move from or to these squares takes away.
+[[gnu::always_inline]] inline void drop_castling(Board& b, uint64_t& key, Square from, Square to) {
+    if (b.castle) {
+        int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
+        if (c != b.castle) {
+            key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
+            b.castle = c;
+        }
+    }
+}
+// The man p from `from` to an empty (or just emptied) `to`: squares, list node and
+// square sums; gives the change of the keys.
+[[gnu::always_inline]] inline uint64_t move_man(Board& b, Piece p, int me, Square from, Square to) {
+    b.squares[to] = p;
+    b.squares[from] = empty;
+    swap_nodes(b, from, to);
+    const int32_t* row = pst[p];
+    b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + row[to] - row[from]);
+    b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + row[to + 8] - row[from + 8]);
+    return piece_key(p, from) ^ piece_key(p, to);
+}
+[[gnu::always_inline]] inline void end_move(Board& b, uint64_t key, int me) {
+    b.hash_key = key;
+    b.hply++;
+    b.player = me ^ 1;
+    b.opponent = me;
+}
+
 // The check information a plain move or plain capture leaves (from the board before it).
 [[gnu::always_inline]] inline void plain_checks(const Board& b, UndoRecord& r, Square from, Square to, Piece p,
                                                 int me, Square k, uint64_t occ) {
@@ -132,21 +167,11 @@ void undo_capture(Board& b, const UndoRecord& r);
     plain_checks(b, r, from, to, p, me, k, occ);
     const bool is_pawn = p == me * 6 + pawn;
 
-    int32_t* sq = b.squares;
-    sq[to] = p;
-    sq[from] = empty;
-    swap_nodes(b, from, to);
+    const uint64_t mk = move_man(b, p, me, from, to);
     const uint64_t both = square_mask[from] | square_mask[to];
     b.occupied = occ ^ both;
-    const uint64_t mk = piece_key(p, from) ^ piece_key(p, to);
     uint64_t key = b.hash_key ^ mk;
-    const int32_t* row = pst[p];
-    b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + row[to] - row[from]);
-    b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + row[to + 8] - row[from + 8]);
-    if (b.epsquare) {
-        key ^= hash_keys[896 + (b.epsquare & 7)];
-        b.epsquare = 0;
-    }
+    drop_ep(b, key);
     if (is_pawn) {
         b.pawns_bb[me] ^= both;
         b.pawn_hash_key ^= mk;
@@ -158,18 +183,9 @@ void undo_capture(Board& b, const UndoRecord& r);
     } else {
         b.pieces_bb[me] ^= both;
         b.fifty++;
-        if (b.castle) {
-            int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
-            if (c != b.castle) {
-                key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
-                b.castle = c;
-            }
-        }
+        drop_castling(b, key, from, to);
     }
-    b.hash_key = key;
-    b.hply++;
-    b.player = me ^ 1;
-    b.opponent = me;
+    end_move(b, key, me);
 }
 
 [[gnu::always_inline]] inline void fast_undo_move(Board& b) {

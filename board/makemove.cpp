@@ -60,16 +60,9 @@ void make_capture(Board& b, Move m) {
     b.man_count[w]--;
     b.men_total--;
 
-    int32_t* sq = b.squares;
-    sq[to] = p;
-    sq[from] = empty;
-    swap_nodes(b, from, to);
+    const uint64_t mk = move_man(b, p, me, from, to);
     b.occupied = occ ^ square_mask[from];
-    const uint64_t mk = piece_key(p, from) ^ piece_key(p, to);
     key ^= mk;
-    const int32_t* row = pst[p];
-    b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + row[to] - row[from]);
-    b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + row[to + 8] - row[from + 8]);
     const uint64_t both = square_mask[from] | square_mask[to];
     if (p == me * 6 + pawn) {
         b.pawns_bb[me] ^= both;
@@ -77,22 +70,10 @@ void make_capture(Board& b, Move m) {
     } else {
         b.pieces_bb[me] ^= both;
     }
-    if (b.epsquare) {
-        key ^= hash_keys[896 + (b.epsquare & 7)];
-        b.epsquare = 0;
-    }
-    if (b.castle) {
-        int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
-        if (c != b.castle) {
-            key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
-            b.castle = c;
-        }
-    }
+    drop_ep(b, key);
+    drop_castling(b, key, from, to);
     b.fifty = 0;
-    b.hash_key = key;
-    b.hply++;
-    b.player = opp;
-    b.opponent = me;
+    end_move(b, key, me);
 }
 
 // After the saved state is back.
@@ -213,10 +194,7 @@ void make_special(Board& b, Move m) {
         b.man_count[p]--;
         b.man_count[e]++;
     } else {
-        sq[to] = p;
-        sq[from] = empty;
-        swap_nodes(b, from, to);
-        uint64_t mk = piece_key(p, from) ^ piece_key(p, to);
+        uint64_t mk = move_man(b, p, me, from, to);
         key ^= mk;
         uint64_t both = square_mask[from] | square_mask[to];
         if (piece_type[p] == pawn) {
@@ -225,8 +203,6 @@ void make_special(Board& b, Move m) {
         } else {
             b.pieces_bb[me] ^= both;
         }
-        b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + pst[p][to] - pst[p][from]);
-        b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + pst[p][to + 8] - pst[p][from + 8]);
     }
 
     if (m & castle_flag) {
@@ -244,10 +220,7 @@ void make_special(Board& b, Move m) {
         b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + pst[rook_code][rt + 8] - pst[rook_code][rf + 8]);
     }
 
-    if (b.epsquare) {
-        key ^= hash_keys[896 + (b.epsquare & 7)];
-        b.epsquare = 0;
-    }
+    drop_ep(b, key);
     b.fifty++;
     if (piece_type[p] == pawn) {
         b.fifty = 0;
@@ -258,17 +231,8 @@ void make_special(Board& b, Move m) {
     } else if (w) {
         b.fifty = 0;
     }
-    if (b.castle) {
-        int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
-        if (c != b.castle) {
-            key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
-            b.castle = c;
-        }
-    }
-    b.hash_key = key;
-    b.hply++;
-    b.player = opp;
-    b.opponent = me;
+    drop_castling(b, key, from, to);
+    end_move(b, key, me);
 }
 
 // Castling, promotions and en passant, after the saved state is back.

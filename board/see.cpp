@@ -45,27 +45,6 @@ inline bool slides_along(Piece c, int d) {
     return (ad == 16 || ad == 1) ? straight_slider(c) : diagonal_slider(c);
 }
 
-// Any man of the colour attacking s under the occupancy occ.
-inline bool reaches_square(const Board& b, int colour, Square s, uint64_t occ) {
-    const int32_t* sq = b.squares;
-    if (colour == white ? (sq[s - 17] == white_pawn || sq[s - 15] == white_pawn)
-                        : (sq[s + 17] == black_pawn || sq[s + 15] == black_pawn))
-        return true;
-    const int s64 = sq64(s), base = colour * 6;
-    const uint64_t men = b.pieces_bb[colour] & occ;
-    for (uint64_t set = knight_attacks[s64] & men; set; set &= set - 1)
-        if (sq[lowest_square(set)] == base + knight) return true;
-    for (uint64_t set = bishop_attacks(s64, occ) & men; set; set &= set - 1) {
-        Piece c = sq[lowest_square(set)];
-        if (c == base + bishop || c == base + queen) return true;
-    }
-    for (uint64_t set = rook_attacks(s64, occ) & men; set; set &= set - 1) {
-        Piece c = sq[lowest_square(set)];
-        if (c == base + rook || c == base + queen) return true;
-    }
-    return (king_attacks[s64] & square_mask[king_square(b, colour)]) != 0;
-}
-
 }  // namespace
 
 int see(const Board& b, Move m) {
@@ -78,7 +57,7 @@ int see(const Board& b, Move m) {
     const int diff = gain0 - v;
     const int me = piece_colour(mover), enemy = me ^ 1;
     // No enemy man reaches the target, even through the mover: nothing to exchange.
-    if (!reaches_square(b, enemy, to, b.occupied ^ square_mask[from])) return gain0;
+    if (!attacked_under(b, enemy, to, b.occupied ^ square_mask[from])) return gain0;
     Attackers a;
 
     auto pawn_at = [&](Square s, Piece code) {
