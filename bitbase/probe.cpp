@@ -31,8 +31,8 @@ bool probe_bitbases(Searcher& s, int* score) {
     return r != not_covered;
 }
 
-bool search_probe(Searcher& s, int* score) {
-    if (egbb_loaded.load(std::memory_order_relaxed) != 1 || s.men_total > 5) return false;
+bool search_probe_loaded(Searcher& s, int* score) {
+    if (s.men_total > 5) return false;
     const int ply = s.ply;
     bool wanted;
     if (ply == egbb_ply_limit) {

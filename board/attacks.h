@@ -38,6 +38,22 @@ inline uint64_t rook_attacks(int s64, uint64_t occupancy) {
 inline uint64_t queen_attacks(int s64, uint64_t occupancy) {
     return bishop_attacks(s64, occupancy) | rook_attacks(s64, occupancy);
 }
+// 0x88 square to 0..63 by table: one load where the hot loops convert a man's square.
+struct Square64 {
+    uint8_t of[128];
+    constexpr Square64() : of() {
+        for (int s = 0; s < 128; s++) of[s] = uint8_t(sq64(s));
+    }
+};
+inline constexpr Square64 square64;
+// And back, for a bit set's lowest square where it only feeds a load.
+struct Square88 {
+    uint8_t of[64];
+    constexpr Square88() : of() {
+        for (int s = 0; s < 64; s++) of[s] = uint8_t(sq88(s));
+    }
+};
+inline constexpr Square88 square88;
 // 0x88 square of the lowest set bit (set non-zero).
 inline Square lowest_square(uint64_t set) { return sq88(__builtin_ctzll(set)); }
 

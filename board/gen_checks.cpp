@@ -44,19 +44,40 @@ void checks(Searcher& s) {
         out.add(make_move(from, from + up, pawn_code));
         if (rank_of(from) == second && sq[from + 2 * up] == empty) out.add(make_move(from, from + 2 * up, pawn_code));
     }
+    // Squares from which a man would hit the king: most men reach none of them, and
+    // those skip the walk over their moves.
+    const int k64 = sq64(k);
+    const uint64_t empty_squares = ~s.occupied;
+    const uint64_t knight_checks = knight_attacks[k64] & empty_squares;
     for (PieceNode* n = s.list_head[base + knight]; n; n = n->next) {
         Square from = n->square;
         bool any = discovery_line(s, from, k, me) != 0;
+        if (!any && !(knight_attacks[sq64(from)] & knight_checks)) continue;
         for (int d : knight_steps) {
             Square to = from + d;
             if (sq[to] == empty && (any || (attack_vector(k - to).bits & 16))) out.add(make_move(from, to, base + knight));
         }
     }
+    const uint64_t diagonal_checks = bishop_attacks(k64, s.occupied) & empty_squares;
+    const uint64_t straight_checks = rook_attacks(k64, s.occupied) & empty_squares;
     auto slide = [&](Piece code, const int* dirs, int count) {
         int bit = attack_bit[code];
         for (PieceNode* n = s.list_head[code]; n; n = n->next) {
             Square from = n->square;
             bool any = discovery_line(s, from, k, me) != 0;
+            if (!any) {
+                const int f = sq64(from);
+                uint64_t reach = 0, checks_from = 0;
+                if (bit & 10) {   // bishop or queen
+                    reach |= bishop_attacks(f, s.occupied);
+                    checks_from |= diagonal_checks;
+                }
+                if (bit & 6) {   // rook or queen
+                    reach |= rook_attacks(f, s.occupied);
+                    checks_from |= straight_checks;
+                }
+                if (!(reach & checks_from)) continue;
+            }
             for (int i = 0; i < count; i++)
                 for (Square to = from + dirs[i]; sq[to] == empty; to += dirs[i])
                     if (any || ((attack_vector(k - to).bits & bit) && line_clear(s, to, k)))

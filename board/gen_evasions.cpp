@@ -37,13 +37,37 @@ void evasions(Searcher& s) {
             break;
     }
 
-    for (int d : queen_dirs) {
-        Square to = j + d;
-        Piece c = sq[to];
-        if (c == guard || d == line || d == second_line) continue;
-        if (c != empty && piece_colour(c) == me) continue;
-        if (attacked(s, opp, to)) continue;
-        out.add(make_move(j, to, base + king, c));
+    // The enemy's men by how they attack, for the king's flight squares. The king is
+    // off the board for these tests, so no square behind it on a checking line is safe.
+    uint64_t diagonal = 0, straight = 0, knights = 0;
+    for (PieceNode* n = s.list_head[opp * 6 + bishop]; n; n = n->next) diagonal |= square_mask[n->square];
+    for (PieceNode* n = s.list_head[opp * 6 + rook]; n; n = n->next) straight |= square_mask[n->square];
+    for (PieceNode* n = s.list_head[opp * 6 + queen]; n; n = n->next) {
+        diagonal |= square_mask[n->square];
+        straight |= square_mask[n->square];
+    }
+    for (PieceNode* n = s.list_head[opp * 6 + knight]; n; n = n->next) knights |= square_mask[n->square];
+    const uint64_t enemy_king = square_mask[king_square(s, opp)];
+    const uint64_t occ = s.occupied ^ square_mask[j];
+    constexpr Piece enemy_pawn = opp * 6 + pawn;
+    constexpr int pawn_from = me == white ? 1 : -1;   // an enemy pawn attacks from the squares ahead of us
+    auto safe = [&](Square to) {
+        if (sq[to + 15 * pawn_from] == enemy_pawn || sq[to + 17 * pawn_from] == enemy_pawn) return false;
+        const int t = square64.of[to];
+        return !(knight_attacks[t] & knights) && !(king_attacks[t] & enemy_king) &&
+               !(bishop_attacks(t, occ) & diagonal) && !(rook_attacks(t, occ) & straight);
+    };
+    // The king's neighbours not taken by its own men. A step off the board wraps to a
+    // square far from the king, never one of these.
+    const int j64 = sq64(j);
+    const uint64_t flight = king_attacks[j64] & ~(s.pieces_bb[me] | s.pawns_bb[me]);
+    constexpr int steps64[8] = {9, -9, 7, -7, 8, -8, 1, -1};   // queen_dirs on the 64-square board
+    for (int i = 0; i < 8; i++) {
+        const int d = queen_dirs[i];
+        if (!((flight >> ((j64 + steps64[i]) & 63)) & 1) || d == line || d == second_line) continue;
+        const Square to = j + d;
+        if (!safe(to)) continue;
+        out.add(make_move(j, to, base + king, sq[to]));
     }
     if (checkers == 2) {
         out.done(node);
@@ -82,20 +106,24 @@ void evasions(Searcher& s) {
             }
         }
     }
-    for (Piece code : {base + knight, base + bishop, base + rook, base + queen})
-        for (PieceNode* n = s.list_head[code]; n; n = n->next) {
-            Square from = n->square;
-            // The pin test only for a man that reaches a square of the line: most reach none.
-            int is_free = -1;
-            auto may_move = [&] {
-                if (is_free < 0) is_free = free(from);
-                return is_free != 0;
-            };
-            if (line)
-                for (Square x = j - line; x != checker; x -= line)
-                    if (reaches(s, code, from, x) && may_move()) out.add(make_move(from, x, code));
-            if (reaches(s, code, from, checker) && may_move()) out.add(make_move(from, checker, code, victim));
+    // Blocking squares and the checker, nearest the king first: the order the moves go out.
+    const uint64_t targets = (line ? between[j64][sq64(checker)] : 0) | square_mask[checker];
+    const bool outward_up = sq64(checker) > j64;
+    auto add_hits = [&](Piece code, Square from, uint64_t hits) {
+        if (!hits || !free(from)) return;
+        for (; hits; hits = outward_up ? hits & (hits - 1) : hits ^ (uint64_t(1) << (63 - __builtin_clzll(hits)))) {
+            const Square to = sq88(outward_up ? __builtin_ctzll(hits) : 63 - __builtin_clzll(hits));
+            out.add(make_move(from, to, code, to == checker ? victim : empty));
         }
+    };
+    for (PieceNode* n = s.list_head[base + knight]; n; n = n->next)
+        add_hits(base + knight, n->square, knight_attacks[square64.of[n->square]] & targets);
+    for (PieceNode* n = s.list_head[base + bishop]; n; n = n->next)
+        add_hits(base + bishop, n->square, bishop_attacks(square64.of[n->square], s.occupied) & targets);
+    for (PieceNode* n = s.list_head[base + rook]; n; n = n->next)
+        add_hits(base + rook, n->square, rook_attacks(square64.of[n->square], s.occupied) & targets);
+    for (PieceNode* n = s.list_head[base + queen]; n; n = n->next)
+        add_hits(base + queen, n->square, queen_attacks(square64.of[n->square], s.occupied) & targets);
     out.done(node);
 }
 

@@ -113,6 +113,26 @@ constexpr Move special_bits = 0x3f000000u;   // promotion, en passant, castling
     b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + row[to + 8] - row[from + 8]);
     return piece_key(p, from) ^ piece_key(p, to);
 }
+// The man w of `opp` taken off c (its square is left to the caller): list node,
+// bitboards, counts, material and square sums; gives the change of the keys.
+[[gnu::always_inline]] inline uint64_t take_man(Board& b, UndoRecord& r, Piece w, int opp, Square c) {
+    r.captured_prev = unlink(b, w, b.square_node[c]);
+    const uint64_t wk = piece_key(w, c);
+    if (w == opp * 6 + pawn) {
+        b.pawn_hash_key ^= wk;
+        b.pawns_bb[opp] ^= square_mask[c];
+        b.pawn_count[opp]--;
+    } else {
+        b.pieces_bb[opp] ^= square_mask[c];
+        b.piece_material[opp] -= piece_value[w];
+    }
+    const int32_t* row = pst[w];
+    b.pst_sum[opp][0] = int16_t(b.pst_sum[opp][0] - row[c]);
+    b.pst_sum[opp][1] = int16_t(b.pst_sum[opp][1] - row[c + 8]);
+    b.man_count[w]--;
+    b.men_total--;
+    return wk;
+}
 [[gnu::always_inline]] inline void end_move(Board& b, uint64_t key, int me) {
     b.hash_key = key;
     b.hply++;
@@ -143,18 +163,62 @@ constexpr Move special_bits = 0x3f000000u;   // promotion, en passant, castling
     r.checks = checks;
 }
 
-void make_capture(Board& b, Move m);
-void undo_capture(Board& b, const UndoRecord& r);
+// A capture without promotion or en passant by `me`.
+template <int me>
+[[gnu::always_inline]] inline void capture_by(Board& b, Move m) {
+    constexpr int opp = me ^ 1;
+    UndoRecord& r = b.history[b.hply];
+    save_state(b, r, m);
+    const Square from = move_from(m), to = move_to(m);
+    const Piece p = move_piece(m), w = move_captured(m);
+    const uint64_t occ = b.occupied;
+    plain_checks(b, r, from, to, p, me, b.list_head[opp * 6 + king]->square, occ);
+
+    uint64_t key = b.hash_key ^ take_man(b, r, w, opp, to);
+
+    const uint64_t mk = move_man(b, p, me, from, to);
+    b.occupied = occ ^ square_mask[from];
+    key ^= mk;
+    const uint64_t both = square_mask[from] | square_mask[to];
+    if (p == me * 6 + pawn) {
+        b.pawns_bb[me] ^= both;
+        b.pawn_hash_key ^= mk;
+    } else {
+        b.pieces_bb[me] ^= both;
+    }
+    drop_ep(b, key);
+    drop_castling(b, key, from, to);
+    b.fifty = 0;
+    end_move(b, key, me);
+}
+
+// A capture without promotion or en passant, after the saved state is back.
+[[gnu::always_inline]] inline void undo_capture(Board& b, const UndoRecord& r) {
+    const int opp = b.opponent;
+    int32_t* sq = b.squares;
+    const Move m = r.move;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece w = move_captured(m);
+    sq[from] = sq[to];
+    sq[to] = w;
+    swap_nodes(b, from, to);
+    link_after(b, w, b.square_node[to], r.captured_prev);
+    if (w == opp * 6 + pawn) b.pawn_count[opp]++;
+    else b.piece_material[opp] += piece_value[w];
+    b.man_count[w]++;
+    b.men_total++;
+}
 
 }  // namespace make_detail
 
-// A plain move is made here; captures by make_capture, promotions, en passant and
+// A plain move is made here and a plain capture by capture_by; promotions, en passant and
 // castling by make_special.
 [[gnu::always_inline]] inline void fast_do_move(Board& b, Move m) {
     using namespace make_detail;
     if (m & 0x3ff00000u) {
         if (m & special_bits) make_special(b, m);
-        else make_capture(b, m);
+        else if (b.player == white) capture_by<white>(b, m);
+        else capture_by<black>(b, m);
         return;
     }
     UndoRecord& r = b.history[b.hply];

@@ -33,66 +33,6 @@ void node_swap(Board& b, Square a, Square c) { swap_nodes(b, a, c); }
 
 namespace make_detail {
 
-// A capture without promotion or en passant.
-void make_capture(Board& b, Move m) {
-    UndoRecord& r = b.history[b.hply];
-    save_state(b, r, m);
-    const int me = b.player, opp = me ^ 1;
-    const Square from = move_from(m), to = move_to(m);
-    const Piece p = move_piece(m), w = move_captured(m);
-    const uint64_t occ = b.occupied;
-    plain_checks(b, r, from, to, p, me, b.list_head[opp * 6 + king]->square, occ);
-
-    r.captured_prev = unlink(b, w, b.square_node[to]);
-    const uint64_t wk = piece_key(w, to);
-    uint64_t key = b.hash_key ^ wk;
-    if (w == opp * 6 + pawn) {
-        b.pawn_hash_key ^= wk;
-        b.pawns_bb[opp] ^= square_mask[to];
-        b.pawn_count[opp]--;
-    } else {
-        b.pieces_bb[opp] ^= square_mask[to];
-        b.piece_material[opp] -= piece_value[w];
-    }
-    const int32_t* wrow = pst[w];
-    b.pst_sum[opp][0] = int16_t(b.pst_sum[opp][0] - wrow[to]);
-    b.pst_sum[opp][1] = int16_t(b.pst_sum[opp][1] - wrow[to + 8]);
-    b.man_count[w]--;
-    b.men_total--;
-
-    const uint64_t mk = move_man(b, p, me, from, to);
-    b.occupied = occ ^ square_mask[from];
-    key ^= mk;
-    const uint64_t both = square_mask[from] | square_mask[to];
-    if (p == me * 6 + pawn) {
-        b.pawns_bb[me] ^= both;
-        b.pawn_hash_key ^= mk;
-    } else {
-        b.pieces_bb[me] ^= both;
-    }
-    drop_ep(b, key);
-    drop_castling(b, key, from, to);
-    b.fifty = 0;
-    end_move(b, key, me);
-}
-
-// After the saved state is back.
-void undo_capture(Board& b, const UndoRecord& r) {
-    const int opp = b.opponent;
-    int32_t* sq = b.squares;
-    const Move m = r.move;
-    const Square from = move_from(m), to = move_to(m);
-    const Piece w = move_captured(m);
-    sq[from] = sq[to];
-    sq[to] = w;
-    swap_nodes(b, from, to);
-    link_after(b, w, b.square_node[to], r.captured_prev);
-    if (w == opp * 6 + pawn) b.pawn_count[opp]++;
-    else b.piece_material[opp] += piece_value[w];
-    b.man_count[w]++;
-    b.men_total++;
-}
-
 // Promotions, castling and en passant.
 void make_special(Board& b, Move m) {
     UndoRecord& r = b.history[b.hply];
@@ -159,21 +99,8 @@ void make_special(Board& b, Move m) {
             c = to - pawn_dir[me];
             occ ^= square_mask[c];
         }
-        r.captured_prev = unlink(b, w, b.square_node[c]);
         sq[c] = empty;
-        uint64_t wk = piece_key(w, c);
-        key ^= wk;
-        if (piece_type[w] == pawn) {
-            b.pawn_hash_key ^= wk;
-            b.pawns_bb[opp] ^= square_mask[c];
-            b.pawn_count[opp]--;
-        } else {
-            b.pieces_bb[opp] ^= square_mask[c];
-            b.piece_material[opp] -= piece_value[w];
-        }
-        add_pst(b, opp, w, c, -1);
-        b.man_count[w]--;
-        b.men_total--;
+        key ^= take_man(b, r, w, opp, c);
     }
     b.occupied = (occ ^ square_mask[from]) | square_mask[to];
 

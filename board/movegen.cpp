@@ -49,15 +49,16 @@ void captures(Searcher& s) {
         }
     };
     for (PieceNode* n = s.list_head[base + knight]; n; n = n->next)
-        emit(n->square, base + knight, knight_attacks[sq64(n->square)] & enemy);
+        emit(n->square, base + knight, knight_attacks[square64.of[n->square]] & enemy);
     for (PieceNode* n = s.list_head[base + bishop]; n; n = n->next)
-        emit(n->square, base + bishop, bishop_attacks(sq64(n->square), s.occupied) & enemy);
+        emit(n->square, base + bishop, bishop_attacks(square64.of[n->square], s.occupied) & enemy);
     for (PieceNode* n = s.list_head[base + rook]; n; n = n->next)
-        emit(n->square, base + rook, rook_attacks(sq64(n->square), s.occupied) & enemy);
+        emit(n->square, base + rook, rook_attacks(square64.of[n->square], s.occupied) & enemy);
     for (PieceNode* n = s.list_head[base + queen]; n; n = n->next)
-        emit(n->square, base + queen, queen_attacks(sq64(n->square), s.occupied) & enemy);
-    for (PieceNode* n = s.list_head[base + king]; n; n = n->next)
-        emit(n->square, base + king, king_attacks[sq64(n->square)] & enemy);
+        emit(n->square, base + queen, queen_attacks(square64.of[n->square], s.occupied) & enemy);
+    // One king at most.
+    if (const PieceNode* k = s.list_head[base + king])
+        emit(k->square, base + king, king_attacks[square64.of[k->square]] & enemy);
     out.done(node);
 }
 

@@ -60,18 +60,12 @@ constexpr DistanceTable distance_table;
 
 inline int square_distance(Square a, Square b) { return distance_table.d[a - b + 119]; }
 
-// The 64-square index of a board square by table: one load instead of four operations.
-struct Square64Table {
-    uint8_t v[128];
-    constexpr Square64Table() : v() {
-        for (int s = 0; s < 128; s++) v[s] = uint8_t(sq64(s));
-    }
-};
-constexpr Square64Table square64_table;
-
-inline int index64(Square s) { return square64_table.v[s]; }
-
-// Stage 1: material balance, bishop pair, endgame rules, trapped pieces.
+// Stage 1: material balance, bishop pair, endgame rules, trapped pieces. evaluate
+// runs them on its own locals, which stay in registers until the lazy test is past;
+// the eval_ forms work on a context.
+void material_terms(const Board& b, ScorePair side[2]);
+void endgame_rules(const Board& b, ScorePair side[2], int32_t scale[2]);
+void trapped_terms(const Board& b, ScorePair side[2]);
 void eval_material(Searcher& s, EvalContext& c);
 void eval_endgame_rules(Searcher& s, EvalContext& c);
 void eval_trapped(Searcher& s, EvalContext& c);
@@ -89,7 +83,18 @@ int32_t king_attack_term(int32_t tropism, int32_t units, int32_t attackers);
 // counts a tempo for the side to move, so the two sides get apart keys.
 inline uint64_t eval_cache_key(const Board& b) { return b.player == white ? b.hash_key : ~b.hash_key; }
 
-// Blend of W and B, turned to the side to move and scaled.
+// Blend of W and B, turned to the side to move and scaled: the scale is the one of
+// the side ahead. Indexed by constants only, so that the sums can stay in registers.
+inline int32_t blend(const Board& b, const ScorePair side[2], int32_t phase, const int32_t scale[2]) {
+    int32_t mid = side[white].mid - side[black].mid;
+    int32_t end = side[white].end - side[black].end;
+    // mid * phase + end * (64 - phase), one multiply less.
+    int32_t score = ((mid - end) * phase + end * 64) / 64;
+    if (b.player == black) score = -score;
+    if (scale[white] == 8 && scale[black] == 8) return score;   // nearly always
+    bool white_ahead = (score > 0) == (b.player == white);
+    return score * (white_ahead ? scale[white] : scale[black]) / 8;
+}
 int32_t blend_score(const Board& b, const EvalContext& c);
 
 // The shelter term is stored halved: every term is even, and its range (-90 to 200)

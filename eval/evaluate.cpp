@@ -51,18 +51,35 @@ bool outside(int score, int margin, const SearchNode& node) {
     return outside(lazy, lazy_margin, node) && lazy_return(s, node, lazy);
 }
 
+// Stages 2 and 3 from the sums of stage 1; true when the lazy test after stage 2
+// ends the evaluation. Out of line, so that stage 1 and its exits have the registers
+// to themselves.
+[[gnu::noinline]] bool later_stages(Searcher& s, SearchNode& node, int mode, const EvalContext& stage1) {
+    EvalContext c = stage1;
+    build_file_pawns(s, c);
+    c.attacks[white] = s.man_count[white_queen] > 0 && s.piece_material[white] > 9;
+    c.attacks[black] = s.man_count[black_queen] > 0 && s.piece_material[black] > 9;
+    ScorePair pawns = eval_pawns(s, c);
+    c.side[white].mid += pawns.mid;
+    c.side[white].end += pawns.end;
+    if (s.pawn_info.passed_files[white] | s.pawn_info.passed_files[black]) {
+        int32_t p = eval_passers(s, c);
+        c.side[white].mid += 12 * p / 16;
+        c.side[white].end += p;
+    }
+    if (c.attacks[black]) c.side[black].mid += shelter_term(s.pawn_info, 1);
+    if (c.attacks[white]) c.side[white].mid += shelter_term(s.pawn_info, 0);
+    node.eval_work[1] = blend_score(s, c);
+    if (mode == eval_lazy && lazy_test(s, node, mode, 2)) return true;
+
+    eval_pieces(s, c);
+    node.eval_work[0] = blend_score(s, c);
+    return false;
+}
+
 }  // namespace
 
-int32_t blend_score(const Board& b, const EvalContext& c) {
-    int32_t mid = c.side[white].mid - c.side[black].mid;
-    int32_t end = c.side[white].end - c.side[black].end;
-    // mid * phase + end * (64 - phase), one multiply less.
-    int32_t score = ((mid - end) * c.phase + end * 64) / 64;
-    if (b.player == black) score = -score;
-    if (c.scale[white] == 8 && c.scale[black] == 8) return score;   // nearly always
-    int32_t scale = score > 0 ? c.scale[b.player] : c.scale[b.opponent];
-    return score * scale / 8;
-}
+int32_t blend_score(const Board& b, const EvalContext& c) { return blend(b, c.side, c.phase, c.scale); }
 
 void prefetch_eval_cache(const Searcher& s) {
     const Processor& proc = processors[s.processor_id];
@@ -73,16 +90,15 @@ int evaluate(Searcher& s, int mode) {
     SearchNode& node = *s.current_node;
     node.eval_flags = 0;
 
-    EvalContext c;
-    c.side[white] = {s.pst_sum[white][0], s.pst_sum[white][1]};
-    c.side[black] = {s.pst_sum[black][0], s.pst_sum[black][1]};
-    c.phase = std::min(s.piece_material[white] + s.piece_material[black], 64);
-    c.scale[white] = c.scale[black] = 8;
-
-    eval_material(s, c);
-    eval_endgame_rules(s, c);
-    eval_trapped(s, c);
-    node.eval_work[1] = blend_score(s, c);
+    // Stage 1 in locals: the context's address escapes to the pawn terms, which would
+    // keep every sum in memory.
+    ScorePair side[2] = {{s.pst_sum[white][0], s.pst_sum[white][1]}, {s.pst_sum[black][0], s.pst_sum[black][1]}};
+    int32_t scale[2] = {8, 8};
+    const int32_t phase = std::min(s.piece_material[white] + s.piece_material[black], 64);
+    material_terms(s, side);
+    endgame_rules(s, side, scale);
+    trapped_terms(s, side);
+    node.eval_work[1] = blend(s, side, phase, scale);
     if (mode != eval_full && lazy_test(s, node, mode, 1)) return node.eval_work[0];
 
     Processor& proc = processors[s.processor_id];
@@ -100,24 +116,14 @@ int evaluate(Searcher& s, int mode) {
         }
     }
 
-    build_file_pawns(s, c);
-    c.attacks[white] = s.man_count[white_queen] > 0 && s.piece_material[white] > 9;
-    c.attacks[black] = s.man_count[black_queen] > 0 && s.piece_material[black] > 9;
-    ScorePair pawns = eval_pawns(s, c);
-    c.side[white].mid += pawns.mid;
-    c.side[white].end += pawns.end;
-    if (s.pawn_info.passed_files[white] | s.pawn_info.passed_files[black]) {
-        int32_t p = eval_passers(s, c);
-        c.side[white].mid += 12 * p / 16;
-        c.side[white].end += p;
-    }
-    if (c.attacks[black]) c.side[black].mid += shelter_term(s.pawn_info, 1);
-    if (c.attacks[white]) c.side[white].mid += shelter_term(s.pawn_info, 0);
-    node.eval_work[1] = blend_score(s, c);
-    if (mode == eval_lazy && lazy_test(s, node, mode, 2)) return node.eval_work[0];
-
-    eval_pieces(s, c);
-    node.eval_work[0] = blend_score(s, c);
+    // A copy: the sums of stage 1 stay in registers.
+    EvalContext stage1;
+    stage1.side[white] = side[white];
+    stage1.side[black] = side[black];
+    stage1.phase = phase;
+    stage1.scale[white] = scale[white];
+    stage1.scale[black] = scale[black];
+    if (later_stages(s, node, mode, stage1)) return node.eval_work[0];
     s.full_evals += 1;
     if (entry) {
         int sign = s.player == white ? 1 : -1;

@@ -5,6 +5,25 @@ namespace {
 
 constexpr int king_proximity[8] = {0, 20, 60, 100, 140, 140, 140, 140};
 
+// The king parts of a passer's value by its relative rank: v * (9 - dk) / 16 for our
+// king's distance dk and v * df / 12 for the enemy king's file distance df, against
+// pieces; / 12 and / 8 against few (fewer than 9 points).
+struct PasserKingTable {
+    int16_t own[2][8][8];    // [few][rank][dk]
+    int16_t file[2][8][8];   // [few][rank][df]
+    constexpr PasserKingTable() : own(), file() {
+        for (int rr = 0; rr < 8; ++rr)
+            for (int d = 0; d < 8; ++d) {
+                int v = passed_rank_value[rr];
+                own[0][rr][d] = int16_t(v * (9 - d) / 16);
+                file[0][rr][d] = int16_t(v * d / 12);
+                own[1][rr][d] = int16_t(v * (9 - d) / 12);
+                file[1][rr][d] = int16_t(v * d / 8);
+            }
+    }
+};
+constexpr PasserKingTable passer_king;
+
 struct PasserTotals {
     int32_t total[2];
     int32_t race[2];   // fewest moves to promote that the enemy king cannot stop; 7 none
@@ -35,22 +54,19 @@ void score_passers(Searcher& s, const EvalContext& c, PasserTotals& out) {
         int dk = square_distance(our_king, p);
         int df = file_of(their_king) - f;
         df = df < 0 ? -df : df;
-        if (their_material >= 9) {
-            t += v * (9 - dk) / 16 + v * df / 12;
-        } else {
-            t += v * (9 - dk) / 12 + v * df / 8;
-            if (their_material == 0) {
-                // Race: can the lone king catch the pawn?
-                int moves = 7 - rr + (s.player == them ? 1 : 0);
-                Square promote = (us == white ? 7 : 0) * 16 + f;
-                for (Square a = p + up; ; a += up) {
-                    if (sq[a] != empty) ++moves;
-                    if (a == promote) break;
-                }
-                if (rr == 1 && sq[p + up] == empty && sq[p + 2 * up] == empty) --moves;
-                s.current_node->eval_flags |= 1;
-                if (moves < square_distance(their_king, promote) && moves < out.race[us]) out.race[us] = moves;
+        const bool few = their_material < 9;
+        t += passer_king.own[few][rr][dk] + passer_king.file[few][rr][df];
+        if (their_material == 0) {
+            // Race: can the lone king catch the pawn?
+            int moves = 7 - rr + (s.player == them ? 1 : 0);
+            Square promote = (us == white ? 7 : 0) * 16 + f;
+            for (Square a = p + up; ; a += up) {
+                if (sq[a] != empty) ++moves;
+                if (a == promote) break;
             }
+            if (rr == 1 && sq[p + up] == empty && sq[p + 2 * up] == empty) --moves;
+            s.current_node->eval_flags |= 1;
+            if (moves < square_distance(their_king, promote) && moves < out.race[us]) out.race[us] = moves;
         }
         out.total[us] += t;
     }

@@ -38,7 +38,9 @@ template <int us>
     const int32_t* sq = s.squares;
     const uint8_t* mine = c.file_pawns[us];
     const uint8_t* theirs = c.file_pawns[them];
-    PawnInfo& info = s.pawn_info;
+    // The file masks gather in locals: byte stores through the record may alias any
+    // load and would have the loop reload the file bytes and squares.
+    uint8_t pawn_files = 0, passed_files = 0;
     ScorePair score = {0, 0};
 
     for (const PieceNode* n = s.list_head[own]; n; n = n->next) {
@@ -46,7 +48,7 @@ template <int us>
         int f = file_of(p), r = rank_of(p);
         uint8_t ahead = us == white ? ranks_above(r) : ranks_below(r);
         bool file_closed = ((mine[f] | theirs[f]) & ahead) != 0;
-        info.pawn_files[us] |= uint8_t(1 << f);
+        pawn_files |= uint8_t(1 << f);
 
         if (mine[f] & (mine[f] - 1)) {
             score.mid -= pawn_doubled.mid;
@@ -87,7 +89,7 @@ template <int us>
 
         uint8_t enemy_near = file_byte(theirs, f - 1) | theirs[f] | file_byte(theirs, f + 1);
         if ((enemy_near & ahead) == 0) {
-            info.passed_files[us] |= uint8_t(1 << f);
+            passed_files |= uint8_t(1 << f);
         } else if (!file_closed) {
             bool candidate = true;
             for (Square t = p + up; candidate && (us == white ? rank_of(t) <= 6 : rank_of(t) >= 1); t += up)
@@ -100,10 +102,45 @@ template <int us>
             }
         }
     }
+    s.pawn_info.pawn_files[us] |= pawn_files;
+    s.pawn_info.passed_files[us] |= passed_files;
     return score;
 }
 
+// The shelter of a king on a wing, by the pawns of the centre, middle and edge files
+// on the king's second, third and fourth ranks: three bits per file, the second rank
+// first for White (bits 1-3 of the file byte) and last for Black (bits 4-6), the index
+// centre | middle << 3 | edge << 6. The term is -10 times the shelter value, the
+// danger that of the files left bare.
+struct ShelterTable {
+    int8_t term[2][512];
+    uint8_t danger[2][512];
+    constexpr ShelterTable() : term(), danger() {
+        constexpr int centre_value[5] = {0, 0, 2, 1, 1};
+        constexpr int middle_value[5] = {0, 0, 4, 2, 1};
+        constexpr int edge_value[5] = {0, 0, 3, 2, 1};
+        for (int colour = white; colour <= black; ++colour) {
+            // The lowest own pawn of a file's three bits: 2 on the second rank, 3 on the
+            // third, 4 on the fourth, 0 none.
+            auto lowest = [colour](int bits) {
+                int second = colour == white ? 1 : 4, fourth = colour == white ? 4 : 1;
+                return bits & second ? 2 : bits & 2 ? 3 : bits & fourth ? 4 : 0;
+            };
+            for (int i = 0; i < 512; ++i) {
+                int lc = lowest(i & 7), lm = lowest((i >> 3) & 7), le = lowest(i >> 6);
+                int shelter = centre_value[lc] + middle_value[lm] + edge_value[le];
+                int missing = (lc == 0 ? 1 : 0) | (lm == 0 ? 2 : 0) | (le == 0 ? 4 : 0);
+                if (lm != 2) shelter -= lc == 2 ? 1 : lc == 3 ? 3 : 4;
+                term[colour][i] = int8_t(-10 * shelter);
+                danger[colour][i] = uint8_t(missing_shelter_danger[missing]);
+            }
+        }
+    }
+};
+constexpr ShelterTable shelter_table;
+
 // Shelter fields of the king of colour us; index is the PawnInfo slot (0 black king, 1 white).
+// The file bytes are read from the top for Black.
 template <int us>
 void king_shelter(Searcher& s, const EvalContext& c) {
     constexpr int them = 1 - us;
@@ -117,40 +154,25 @@ void king_shelter(Searcher& s, const EvalContext& c) {
                                          : ((enemy_pawns << 7) & ~file_h_bb) | ((enemy_pawns << 9) & ~file_a_bb);
     int n = __builtin_popcountll(king_attacks[sq64(k)] & enemy_attacks);
 
-    // Own and enemy pawns by file, bit r = rank r seen from our side: Black's view
-    // is the board turned upside down, a byte swap of the sets.
-    uint8_t own[8], enemy[8];
-    if (us == white) {
-        std::memcpy(own, c.file_pawns[us], 8);
-        std::memcpy(enemy, c.file_pawns[them], 8);
-    } else {
-        file_bytes(__builtin_bswap64(s.pawns_bb[us]), own);
-        file_bytes(__builtin_bswap64(enemy_pawns), enemy);
-    }
+    const uint8_t* own = c.file_pawns[us];
+    const uint8_t* enemy = c.file_pawns[them];
 
-    int shelter = 0, missing = 0;
+    int term = 0, missing_danger = 0;
     if (kf <= 2 || kf >= 5) {
         int centre = kf <= 2 ? 2 : 5, middle = kf <= 2 ? 1 : 6, edge = kf <= 2 ? 0 : 7;
-        // Bits 1, 2, 3 of a byte are the second, third and fourth ranks.
-        auto lowest = [](uint8_t b) { return b & 2 ? 2 : b & 4 ? 3 : b & 8 ? 4 : 0; };
-        int lc = lowest(own[centre]), lm = lowest(own[middle]), le = lowest(own[edge]);
-        static constexpr int centre_value[5] = {0, 0, 2, 1, 1};
-        static constexpr int middle_value[5] = {0, 0, 4, 2, 1};
-        static constexpr int edge_value[5] = {0, 0, 3, 2, 1};
-        shelter = centre_value[lc] + middle_value[lm] + edge_value[le];
-        if (lc == 0) missing |= 1;
-        if (lm == 0) missing |= 2;
-        if (le == 0) missing |= 4;
-        if (lm != 2) shelter -= lc == 2 ? 1 : lc == 3 ? 3 : 4;
+        constexpr int shift = us == white ? 1 : 4;
+        int index = ((own[centre] >> shift) & 7) | ((own[middle] >> shift) & 7) << 3 | ((own[edge] >> shift) & 7) << 6;
+        term = shelter_table.term[us][index];
+        missing_danger = shelter_table.danger[us][index];
     }
-    int term = -10 * shelter;
 
     int file_gap = kf - file_of(other);
     if (file_gap > 2 || file_gap < -2) {
         int storm = 0;
         for (int f = kf - 1; f <= kf + 1; ++f) {
             uint8_t e = file_byte(enemy, f);
-            int rank = e ? __builtin_ctz(e) : 7;
+            // The enemy pawn nearest to our side, on its rank seen from our side.
+            int rank = e == 0 ? 7 : us == white ? __builtin_ctz(e) : __builtin_clz(e) - 24;
             if (rank <= krel + 1) rank = 7;
             storm += 7 - rank;
         }
@@ -163,7 +185,7 @@ void king_shelter(Searcher& s, const EvalContext& c) {
 
     PawnInfo& info = s.pawn_info;
     info.shelter[slot] = int8_t(term / 2);
-    info.danger[slot] = uint8_t(king_rank_danger[krel] + king_file_danger[kf] + n + missing_shelter_danger[missing]);
+    info.danger[slot] = uint8_t(king_rank_danger[krel] + king_file_danger[kf] + n + missing_danger);
     info.shelter_valid[slot] = 1;
 }
 

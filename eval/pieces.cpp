@@ -24,6 +24,20 @@ constexpr auto make_outposts() {
 }
 constexpr auto outpost_bonus = make_outposts();
 
+// The tropism values by the 0x88 difference of a man's square and the enemy king's
+// (as the distance table): one load instead of two.
+struct TropismTable {
+    int8_t minor[239], queen[239];
+    constexpr TropismTable() : minor(), queen() {
+        for (int i = 0; i < 239; ++i) {
+            int d = distance_table.d[i];   // 8 only for differences no two squares have
+            minor[i] = int8_t(d < 8 ? minor_tropism[d] : 0);
+            queen[i] = int8_t(d < 8 ? queen_tropism[d] : 0);
+        }
+    }
+};
+constexpr TropismTable tropism_table;
+
 inline int popcount(uint64_t x) { return __builtin_popcountll(x); }
 inline uint8_t file_byte(const uint8_t* files, int f) { return f >= 0 && f <= 7 ? files[f] : 0; }
 
@@ -52,7 +66,7 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
     uint64_t occupancy = s.occupied;
     uint64_t target = ~(s.pieces_bb[us] | s.pawns_bb[us]);
     Square ek = king_square(s, them);
-    int ek64 = index64(ek);
+    int ek64 = square64.of[ek];
     uint64_t zone = king_attacks[ek64];
     zone |= them == white ? zone << 8 : zone >> 8;   // one rank toward the attacker
     int ekf = file_of(ek);
@@ -60,9 +74,9 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
     const int seventh = us == white ? 6 : 1;
     const bool seventh_targets = rank_of(ek) == (us == white ? 7 : 0) || (s.pawns_bb[them] & rank_bb(seventh));
 
-    auto attack_terms = [&](int square, uint64_t att, const int* tropism, int weight) {
+    auto attack_terms = [&](int square, uint64_t att, const int8_t* tropism, int weight) {
         if (!attacking) return;
-        a.tropism += tropism[square_distance(square, ek)];
+        a.tropism += tropism[square - ek + 119];
         uint64_t hit = att & zone;
         if (hit) {
             a.attackers += 1;
@@ -72,9 +86,9 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
 
     for (const PieceNode* n = s.list_head[white_knight + code]; n; n = n->next) {
         Square k = n->square;
-        uint64_t att = knight_attacks[index64(k)];
+        uint64_t att = knight_attacks[square64.of[k]];
         mobility += 4 * (popcount(att & target) - 4);
-        attack_terms(k, att, minor_tropism, 1);
+        attack_terms(k, att, tropism_table.minor, 1);
 
         int v = outpost_bonus.v[us == white ? k : k ^ 0x70];
         if (v > 0) {
@@ -91,16 +105,16 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
 
     for (const PieceNode* n = s.list_head[white_bishop + code]; n; n = n->next) {
         Square b = n->square;
-        uint64_t att = bishop_attacks(index64(b), occupancy);
+        uint64_t att = bishop_attacks(square64.of[b], occupancy);
         mobility += 5 * (popcount(att & target) - 6);
-        attack_terms(b, att, minor_tropism, 1);
+        attack_terms(b, att, tropism_table.minor, 1);
     }
 
     for (const PieceNode* n = s.list_head[white_rook + code]; n; n = n->next) {
         Square r = n->square;
-        uint64_t att = rook_attacks(index64(r), occupancy);
+        uint64_t att = rook_attacks(square64.of[r], occupancy);
         mobility += 3 * (popcount(att & target) - 7);
-        attack_terms(r, att, minor_tropism, 2);
+        attack_terms(r, att, tropism_table.minor, 2);
         if (rank_of(r) == seventh && seventh_targets) a.seventh += 2;
 
         int f = file_of(r), rank = rank_of(r);
@@ -133,9 +147,9 @@ Attack score_pieces(Searcher& s, EvalContext& c) {
 
     for (const PieceNode* n = s.list_head[white_queen + code]; n; n = n->next) {
         Square q = n->square;
-        uint64_t att = queen_attacks(index64(q), occupancy);
+        uint64_t att = queen_attacks(square64.of[q], occupancy);
         mobility += popcount(att & target) - 13;
-        attack_terms(q, att, queen_tropism, 4);
+        attack_terms(q, att, tropism_table.queen, 4);
         if (rank_of(q) == seventh && seventh_targets) a.seventh += 3;
     }
     c.side[us].mid += score.mid + mobility;

@@ -9,6 +9,7 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/see.h"
+#include "search/capture_order.h"
 #include "search/picker.h"
 
 namespace {
@@ -23,10 +24,13 @@ inline void append(SearchNode& n, Move m, int32_t score) {
     n.scores[n.count++] = score;
 }
 
+constexpr int32_t unknown_score = INT32_MIN;
+
 void stage_evasions(Searcher& s, SearchNode& n) {
     int first = n.count;
     gen_evasions(s);
-    for (int i = first; i < n.count; i++) {
+    int32_t top = unknown_score;
+    for (int i = first, end = n.count; i < end; i++) {
         Move m = n.moves[i];
         int32_t score;
         if (m == n.hash_move) score = 10000;
@@ -39,20 +43,25 @@ void stage_evasions(Searcher& s, SearchNode& n) {
             score = history_of(s.player, m) - 0x800000;
         }
         n.scores[i] = score;
+        top = score > top ? score : top;
     }
     n.sort_mode = 1;
+    n.sorted_next = top;
 }
 
 void stage_captures(Searcher& s, SearchNode& n) {
     int first = n.count;
     gen_captures(s);
-    for (int i = first; i < n.count; i++) {
+    const Move hash = n.hash_move;
+    int32_t top = unknown_score;
+    for (int i = first, end = n.count; i < end; i++) {
         Move m = n.moves[i];
-        n.scores[i] = m == n.hash_move ? duplicate_score
-                                       : 32 * see_value[move_promotion(m)] + 16 * see_value[move_captured(m)] -
-                                             see_value[move_piece(m)];
+        const int32_t score = m == hash ? duplicate_score : capture_order(m);
+        n.scores[i] = score;
+        top = score > top ? score : top;
     }
     n.sort_mode = 1;
+    n.sorted_next = top;
 }
 
 void stage_killers(Searcher& s, SearchNode& n) {
@@ -68,7 +77,8 @@ void stage_quiets(Searcher& s, SearchNode& n) {
     gen_quiets(s);
     const Move hash = n.hash_move, k0 = n.killer[0], k1 = n.killer[1];
     const auto& history = history_table[s.player];
-    for (int i = first; i < n.count; i++) {
+    int32_t top = unknown_score;
+    for (int i = first, end = n.count; i < end; i++) {
         Move m = n.moves[i];
         int32_t score;
         if (m == hash || m == k0 || m == k1) score = duplicate_score;
@@ -80,8 +90,10 @@ void stage_quiets(Searcher& s, SearchNode& n) {
                     2 * (row[to] - row[from]) - 0x7FFE70;
         }
         n.scores[i] = score;
+        top = score > top ? score : top;
     }
     n.sort_mode = 2;
+    n.sorted_next = top;
 }
 
 void stage_bad_captures(SearchNode& n) {
@@ -109,17 +121,6 @@ int32_t highest(const int32_t* scores, int start, int end) {
     return top;
 }
 
-inline void swap_entries(SearchNode& node, int a, int b) {
-    Move m = node.moves[a];
-    node.moves[a] = node.moves[b];
-    node.moves[b] = m;
-    int32_t v = node.scores[a];
-    node.scores[a] = node.scores[b];
-    node.scores[b] = v;
-}
-
-constexpr int32_t unknown_score = INT32_MIN;
-
 // Puts every move of the highest score left into the places that repeated
 // select_best calls would hand them out from: equal moves keep their order and
 // each one trades places with the entry at the front. Notes where that run ends
@@ -129,6 +130,7 @@ void order_next_score(SearchNode& node, int start, int end) {
     int32_t next = unknown_score;
     int front = start;
     int32_t* scores = node.scores;
+#pragma GCC unroll 4
     for (int i = start; i < end; i++) {
         int32_t v = scores[i];
         if (v == top) {
@@ -144,13 +146,7 @@ void order_next_score(SearchNode& node, int start, int end) {
 
 }  // namespace
 
-// The first of the highest scores from start on trades places with start.
-void select_best(SearchNode& node, int start, int end) {
-    const int32_t top = highest(node.scores, start, end);
-    int at = start;
-    while (node.scores[at] != top) at++;
-    if (at != start) swap_entries(node, start, at);
-}
+void select_best(SearchNode& node, int start, int end) { pick_highest(node, start, end); }
 
 Move next_move(Searcher& s) {
     SearchNode& n = *s.current_node;
@@ -159,13 +155,12 @@ Move next_move(Searcher& s) {
         n.sorted_next = unknown_score;
         n.gen_status = 1;
     }
-    const bool checked = in_check(s);
     for (;;) {
         while (n.current_index >= n.count) {
             if (n.gen_status > 5) return 0;
             switch (n.gen_status) {
                 case 1:
-                    if (checked) {
+                    if (in_check(s)) {
                         stage_evasions(s, n);
                         n.gen_status = 6;
                     } else {
@@ -180,7 +175,6 @@ Move next_move(Searcher& s) {
             }
             n.gen_status++;
             n.sorted_end = n.current_index;
-            n.sorted_next = unknown_score;
         }
         int i = n.current_index;
         if (n.sort_mode && i >= n.sorted_end) order_next_score(n, i, n.count);
@@ -189,7 +183,7 @@ Move next_move(Searcher& s) {
             continue;
         }
         Move m = n.moves[i];
-        if (!checked) {
+        if (n.gen_status != 7) {   // evasions are legal and need no exchange test
             if (picker_illegal(s, n, m)) {
                 n.current_index++;
                 continue;

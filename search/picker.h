@@ -6,9 +6,33 @@
 
 constexpr int32_t duplicate_score = -16777216;   // a move handed out in an earlier stage
 
+inline void swap_entries(SearchNode& n, int a, int b) {
+    const Move m = n.moves[a];
+    n.moves[a] = n.moves[b];
+    n.moves[b] = m;
+    const int32_t v = n.scores[a];
+    n.scores[a] = n.scores[b];
+    n.scores[b] = v;
+}
+
+// The first of the highest scores from start on trades places with start: one step of
+// selection sort, in one pass (select_best, and the quiescence picker inline).
+inline void pick_highest(SearchNode& n, int start, int end) {
+    const int32_t* scores = n.scores;
+    int32_t top = scores[start];
+    int at = start;
+    for (int j = start + 1; j < end; j++) {
+        if (scores[j] > top) {
+            top = scores[j];
+            at = j;
+        }
+    }
+    if (at != start) swap_entries(n, start, at);
+}
+
 // is_illegal for the node's side to move; the pinned men are found once per node,
 // when the first move of a man on a line with its king comes up.
-inline int picker_illegal(Searcher& s, SearchNode& n, Move m) {
+[[gnu::always_inline]] inline int picker_illegal(Searcher& s, SearchNode& n, Move m) {
     if (!(m & (ep_flag | castle_flag)) && piece_type[move_piece(m)] != king &&
         attack_vector(move_from(m) - king_square(s, s.player)).step == 0)
         return 0;

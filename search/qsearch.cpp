@@ -2,6 +2,7 @@
 // static evaluation as stand-pat score. Walks the node stack in a loop of its own and
 // returns when the node it was called on is finished.
 #include <atomic>
+#include <climits>
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
@@ -9,65 +10,99 @@
 #include "board/movegen.h"
 #include "board/see.h"
 #include "eval/eval.h"
+#include "search/capture_order.h"
+#include "search/picker.h"
 #include "search/search.h"
 
 namespace {
 
-// Picker stages of a quiescence node (kept in gen_status).
-enum QStage : int { q_captures = 2, q_checks = 3, q_done = 4 };
+// Picker stages of a quiescence node (kept in gen_status): a node in check only
+// searches evasions, the others captures, then (near the start) quiet checks.
+enum QStage : int { q_captures = 2, q_checks = 3, q_done = 4, q_evasions = 5, q_evading = 6 };
 
 inline int history_score(const Searcher& s, Move m) {
     return history_table[s.player][sq64(move_from(m)) * 64 + sq64(move_to(m))].load(std::memory_order_relaxed);
 }
 
+// The scoring loops note the first of the highest scores on the way and put it in
+// front, so the first pick needs no pass of its own.
+inline void first_in_front(SearchNode& n, int from, int at) {
+    if (at != from) swap_entries(n, from, at);
+    n.sorted_end = from + 1;
+}
+
 void score_evasions(Searcher& s, SearchNode& n, int from) {
-    for (int i = from; i < n.count; i++) {
+    int32_t top = INT32_MIN;
+    int at = from;
+    for (int i = from, end = n.count; i < end; i++) {
         Move m = n.moves[i];
+        int32_t v;
         if (move_is_capture(m) || move_is_promotion(m)) {
-            int v = see(s, m);
-            n.scores[i] = v < 0 ? v - 0x800000 : v;
+            v = see(s, m);
+            if (v < 0) v -= 0x800000;
         } else {
-            n.scores[i] = history_score(s, m) - 0x800000;
+            v = history_score(s, m) - 0x800000;
+        }
+        n.scores[i] = v;
+        if (v > top) {
+            top = v;
+            at = i;
         }
     }
+    first_in_front(n, from, at);
 }
 
 void score_captures(SearchNode& n, int from) {
-    for (int i = from; i < n.count; i++) {
-        Move m = n.moves[i];
-        n.scores[i] = 32 * see_value[move_promotion(m)] + 16 * see_value[move_captured(m)] - see_value[move_piece(m)];
+    int32_t top = INT32_MIN;
+    int at = from;
+    for (int i = from, end = n.count; i < end; i++) {
+        const int32_t v = capture_order(n.moves[i]);
+        n.scores[i] = v;
+        if (v > top) {
+            top = v;
+            at = i;
+        }
+    }
+    first_in_front(n, from, at);
+}
+
+// Generates the node's next stage; false when none is left.
+bool q_next_stage(Searcher& s, SearchNode& n) {
+    const int first = n.count;
+    switch (n.gen_status) {
+        case q_captures:
+            gen_captures(s);
+            score_captures(n, first);
+            n.gen_status = q_checks;
+            return true;
+        case q_checks:
+            if (n.qcheck_depth <= 0) return false;
+            gen_checks(s);
+            n.sorted_end = n.count;
+            n.gen_status = q_done;
+            return true;
+        case q_evasions:
+            gen_evasions(s);
+            score_evasions(s, n, first);
+            n.gen_status = q_evading;
+            return true;
+        default:
+            return false;
     }
 }
 
 // Next move of a quiescence node, 0 when none is left.
-Move q_next_move(Searcher& s, SearchNode& n, bool check) {
+Move q_next_move(Searcher& s, SearchNode& n) {
     for (;;) {
-        while (n.current_index >= n.count) {
-            int first = n.count;
-            if (n.gen_status == q_captures) {
-                if (check) {
-                    gen_evasions(s);
-                    score_evasions(s, n, first);
-                    n.gen_status = q_done;
-                } else {
-                    gen_captures(s);
-                    score_captures(n, first);
-                    n.gen_status = q_checks;
-                }
-                n.sort_mode = 1;
-            } else if (n.gen_status == q_checks && n.qcheck_depth > 0) {
-                gen_checks(s);
-                n.sort_mode = 0;
-                n.gen_status = q_done;
-            } else {
-                return 0;
-            }
+        const int i = n.current_index;
+        if (i >= n.count) {
+            if (!q_next_stage(s, n)) return 0;
+            continue;
         }
-        int i = n.current_index;
-        if (n.sort_mode) select_best(n, i, n.count);
-        Move m = n.moves[i];
+        if (i >= n.sorted_end) pick_highest(n, i, n.count);
+        const Move m = n.moves[i];
         n.current_index = i + 1;
-        if (check) return m;
+        if (n.gen_status == q_evading) return m;
         if (is_illegal(s, m)) continue;
         // Capture list (gen_status already moved on to q_checks): winning-looking captures
         // go through unchecked; everything else must not lose material.
@@ -105,15 +140,17 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
         n.best_score = probe_score;
         return q_finish;
     }
-    if (!in_check(s)) {
+    if (in_check(s)) {
+        n.gen_status = q_evasions;
+    } else {
         int v = evaluate(s, n.alpha + 1 == n.beta ? eval_lazy : eval_full);
         n.best_score = v;
         if (v > n.alpha) {
             if (v >= n.beta) return q_finish;
             n.alpha = v;
         }
+        n.gen_status = q_captures;
     }
-    n.gen_status = q_captures;
     n.count = 0;
     n.current_index = 0;
     return q_next;
@@ -121,10 +158,9 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
 
 // Make the next move and set up its child, or score a node without moves.
 QStep q_next_child(Searcher& s, SearchNode& n) {
-    const bool check = in_check(s);
-    Move m = q_next_move(s, n, check);
+    Move m = q_next_move(s, n);
     if (!m) {
-        if (check && n.legal_moves == 0) n.best_score = win_ply * s.ply - (mate_score - win_ply);
+        if (n.gen_status >= q_evasions && n.legal_moves == 0) n.best_score = win_ply * s.ply - (mate_score - win_ply);
         return q_finish;
     }
     n.legal_moves++;

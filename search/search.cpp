@@ -16,7 +16,7 @@
 
 namespace {
 
-enum Step : int { step_enter, step_dispatch, step_null, step_iid, step_moves, step_child, step_resume,
+enum Step : int { step_enter, step_reenter, step_dispatch, step_null, step_iid, step_moves, step_child, step_resume,
                   step_end_iid, step_finish, step_done, step_switch };
 
 inline int plies(int depth) { return depth >> 3; }
@@ -25,10 +25,13 @@ inline void store(Searcher& s, const SearchNode& n) {
     tt_store(s.player, s.hash_key, plies(n.depth), s.ply, n.hash_flag, n.best_score, n.best_move, n.mate_threat);
 }
 
-inline int next_type(int type) { return type == pv_node ? pv_node : type == all_node ? cut_node : all_node; }
+constexpr int next_types[3] = {pv_node, all_node, cut_node};   // by NodeType
+inline int next_type(int type) { return next_types[type]; }
 
 // Node entry: counters, the exits that need no search, input poll, table and bitbases.
-Step node_entry(Searcher& s) {
+// `reuse`: entered again with nothing searched since its own table probe (null move and
+// IID skipped), so the entry it read is unchanged and what it took from it still stands.
+Step node_entry(Searcher& s, bool reuse) {
     SearchNode& n = *s.current_node;
     if (n.depth <= 0) {
         n.qcheck_depth = n.node_type == pv_node ? 2 * unit_depth : unit_depth;
@@ -40,6 +43,7 @@ Step node_entry(Searcher& s) {
     // the draw test gives the same answer and the hash move found before stays valid.
     const bool again = n.search_state == state_iid_check || n.search_state == state_after_iid;
     const Move validated = again ? n.hash_move : 0;
+    const int threat = n.mate_threat;
     n.gen_status = 0;
     n.hash_flag = upper;
     n.pv_length = s.ply;
@@ -62,21 +66,26 @@ Step node_entry(Searcher& s) {
         n.best_score = evaluate(s, eval_full);
         return step_finish;
     }
-    if (s.processor_id == 0 && s.poll_nodes < uint64_t(s.nodes)) {
+    if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
         s.poll_nodes += poll_interval;
         if (abort_search.load(std::memory_order_relaxed)) return step_finish;
         check_input(s);
         if (abort_search.load(std::memory_order_relaxed)) return step_finish;
     }
-    TtResult t;
-    n.hash_result = tt_probe(s.player, s.hash_key, plies(n.depth), s.ply, n.alpha, n.beta, &t);
-    if (n.hash_result != no_entry) {
-        n.hash_move = t.move;
-        n.hash_score = t.score;
-        n.hash_depth = t.depth;
-        n.mate_threat |= t.mate_threat;
+    if (reuse) {
+        n.hash_move = validated;
+        n.mate_threat = threat;
+    } else {
+        TtResult t;
+        n.hash_result = tt_probe(s.player, s.hash_key, plies(n.depth), s.ply, n.alpha, n.beta, &t);
+        if (n.hash_result != no_entry) {
+            n.hash_move = t.move;
+            n.hash_score = t.score;
+            n.hash_depth = t.depth;
+            n.mate_threat |= t.mate_threat;
+        }
+        if (n.hash_move && n.hash_move != validated && !is_valid_move(s, n.hash_move)) n.hash_move = 0;
     }
-    if (n.hash_move && n.hash_move != validated && !is_valid_move(s, n.hash_move)) n.hash_move = 0;
     if (n.node_type != pv_node && n.hash_result >= exact) {
         if (n.hash_move) {
             n.pv[s.ply] = n.hash_move;
@@ -94,6 +103,7 @@ Step node_entry(Searcher& s) {
     return step_dispatch;
 }
 
+// In state_iid_check only a node entry leads here, straight after the table probe.
 Step dispatch(Searcher& s) {
     SearchNode& n = *s.current_node;
     if (n.search_state == state_iid_check) return step_iid;
@@ -111,7 +121,7 @@ Step null_move(Searcher& s) {
     if (in_check(s) || n.hash_result == avoid_null || n.depth < 2 * unit_depth || n.node_type == pv_node ||
         s.piece_material[s.player] == 0 || (e = evaluate(s, eval_full)) < n.beta) {
         n.search_state = state_iid_check;
-        return step_enter;
+        return step_reenter;
     }
     push_null(s);
     SearchNode& c = *s.current_node;
@@ -133,6 +143,8 @@ Step null_move(Searcher& s) {
     return step_enter;
 }
 
+Step iid_check(Searcher& s, bool fresh);
+
 Step null_move_result(Searcher& s) {
     SearchNode& c = *s.current_node;
     pop_null(s);
@@ -147,11 +159,11 @@ Step null_move_result(Searcher& s) {
     }
     if (v == win_ply * s.ply - (mate_score - 3 * win_ply)) n.mate_threat = 1;
     n.search_state = state_iid_check;
-    return step_dispatch;
+    return iid_check(s, false);   // the null search may have replaced this node's entry
 }
 
 // Internal iterative deepening: without a table move, a shallower pass finds one.
-Step iid_check(Searcher& s) {
+Step iid_check(Searcher& s, bool fresh) {
     SearchNode& n = *s.current_node;
     if (n.hash_move == 0 && ((n.node_type == pv_node && n.depth >= 4 * unit_depth) || n.depth >= 8 * unit_depth)) {
         n.saved_alpha = n.alpha;
@@ -162,7 +174,7 @@ Step iid_check(Searcher& s) {
         return step_moves;
     }
     n.search_state = state_after_iid;
-    return step_enter;
+    return fresh ? step_reenter : step_enter;
 }
 
 Step end_iid(Searcher& s) {
@@ -191,7 +203,7 @@ inline Step after_moves(const SearchNode& n) { return n.search_state == state_ii
 // check or the node is under mate threat. Whether a plain move checks is known from the
 // board before it, so such a move is never made and taken back.
 inline bool pruned_by_count(const Searcher& s, const SearchNode& n, Move m) {
-    if (n.node_type == pv_node || n.gen_status != 5 || plies(n.depth) > 3 || n.legal_moves < 24 || n.mate_threat ||
+    if (n.legal_moves < 24 || n.node_type == pv_node || n.gen_status != 5 || plies(n.depth) > 3 || n.mate_threat ||
         (m & make_detail::special_bits) || move_is_capture(m))
         return false;
     UndoRecord r;
@@ -228,7 +240,7 @@ Step move_loop(Searcher& s) {
 // Child set-up: extensions, move-count and futility pruning, reductions, window.
 Step child_setup(Searcher& s) {
     SearchNode& c = *s.current_node;
-    SearchNode& n = s.stack[s.ply - 1];
+    SearchNode& n = *(s.current_node - 1);
     const Move m = n.current_move;
     const int d = plies(n.depth);
     const int count = n.legal_moves;
@@ -277,7 +289,7 @@ Step child_setup(Searcher& s) {
             fast_pop_move(s);
             return step_moves;
         }
-        int margin = std::max(125 * d - 10 * count, (125 * d) / 4);
+        int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
         c.eval_flags = 1;
         int e = -evaluate(s, eval_estimate);
         if (margin + e < n.alpha) {
@@ -352,7 +364,7 @@ inline Step search_again(SearchNode& c, const SearchNode& n) {
 // Back in the parent: re-searches, then bounds, history, killers, table, split.
 Step resume(Searcher& s) {
     SearchNode& c = *s.current_node;
-    SearchNode& n = s.stack[s.ply - 1];
+    SearchNode& n = *(s.current_node - 1);
     if ((n.search_state & 3) == 1) return null_move_result(s);
     const int v = -c.best_score;
     if (n.node_type == pv_node && c.node_type == cut_node && v > n.alpha && v < n.beta) return search_again(c, n);
@@ -403,10 +415,11 @@ Step finish(Searcher& s) {
 Step run(Searcher& s, Step step) {
     for (;;) {
         switch (step) {
-            case step_enter: step = node_entry(s); break;
+            case step_enter:
+            case step_reenter: step = node_entry(s, step == step_reenter); break;
             case step_dispatch: step = dispatch(s); break;
             case step_null: step = null_move(s); break;
-            case step_iid: step = iid_check(s); break;
+            case step_iid: step = iid_check(s, true); break;
             case step_moves: step = move_loop(s); break;
             case step_child: step = child_setup(s); break;
             case step_resume: step = resume(s); break;
