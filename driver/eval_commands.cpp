@@ -27,14 +27,14 @@ uint64_t table_bytes(int megabytes) {
 CommandResult size_cache(CommandArgs& a, const char* name, uint64_t entry_size, const uint64_t& length,
                          bool (*resize)(uint64_t)) {
     const char* word = a.take();
-    int megabytes = std::atoi(word);
+    int megabytes = word_to_int(word);
     if (megabytes < 0) {
         print_std("Error (bad size): %s %s\n", name, word);
         return command_go_on;
     }
     uint64_t entries = table_bytes(megabytes) / entry_size;
     if (!resize(entries)) {
-        print_std("Error (out of memory): %s %d, table kept at %lluMB\n", name, megabytes,
+        print_std("Error (out of memory): %s %s, table kept at %lluMB\n", name, word,
                   (unsigned long long)(length * entry_size >> 20));
         return command_go_on;
     }

@@ -28,13 +28,13 @@ CommandResult cmd_clear_hash(CommandArgs&) {
 
 CommandResult cmd_ht(CommandArgs& a) {
     const char* word = a.take();
-    int mb = std::atoi(word);
+    int mb = word_to_int(word);
     if (mb < 0) {
         print_std("Error (bad size): ht %s\n", word);
         return command_go_on;
     }
     if (!set_tt_size(tt_buckets_for_mb(mb))) {
-        print_std("Error (out of memory): ht %d, table kept at %lldMB\n", mb,
+        print_std("Error (out of memory): ht %s, table kept at %lldMB\n", word,
                   (long long)(2 * tt_buckets() * 64 >> 20));
         return command_go_on;
     }

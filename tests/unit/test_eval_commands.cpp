@@ -57,6 +57,8 @@ TEST_F(EvalCommandTest, SizingMessages) {
     EXPECT_EQ(run_command("pht 2000000000"), "Error (out of memory): pht 2000000000, table kept at 15MB\n");
     EXPECT_EQ(pawn_cache_length, 699050u);
     EXPECT_EQ(run_command("pht -1"), "Error (bad size): pht -1\n");
+    EXPECT_EQ(run_command("eht 4294967297"), "Error (out of memory): eht 4294967297, table kept at 4MB\n");
+    EXPECT_EQ(run_command("pht 4294967298"), "Error (out of memory): pht 4294967298, table kept at 15MB\n");
 }
 
 TEST_F(EvalCommandTest, PawnCacheIndexStaysBelowTheLength) {

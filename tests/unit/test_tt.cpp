@@ -203,6 +203,8 @@ TEST(TtSizing, HtCommandReplies) {
     EXPECT_EQ(run_command("ht 0"), "ht 1048576 X 64 = 64MB\n");
     EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), no_entry);
     EXPECT_EQ(run_command("ht -3"), "Error (bad size): ht -3\n");
+    // Beyond the int range: too large, never wrapped round to a small size (2^32 + 1 is 1).
+    EXPECT_EQ(run_command("ht 4294967297"), "Error (out of memory): ht 4294967297, table kept at 64MB\n");
     set_tt_size(256);
 }
 
