@@ -32,7 +32,6 @@ constexpr unsigned code_set(Piece a, Piece c) { return 1u << a | 1u << c; }
 constexpr unsigned knight_codes = code_set(white_knight, black_knight);
 constexpr unsigned bishop_codes = code_set(white_bishop, black_bishop);
 constexpr unsigned rook_codes = code_set(white_rook, black_rook);
-constexpr unsigned king_codes = code_set(white_king, black_king);
 constexpr unsigned queen_codes = code_set(white_queen, black_queen);
 constexpr unsigned diagonal_codes = bishop_codes | queen_codes;
 constexpr unsigned straight_codes = rook_codes | queen_codes;

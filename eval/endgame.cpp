@@ -1,5 +1,6 @@
 // Stage 1 endgame rules (applied in a fixed order, since the scales are integers)
 // and the trapped-piece patterns.
+#include "board/attacks.h"
 #include "eval/eval_terms.h"
 
 namespace {
@@ -123,8 +124,6 @@ void endgame_rules(const Board& s, ScorePair side[2], int32_t scale[2]) {
         }
     }
 }
-
-void eval_endgame_rules(Searcher& s, EvalContext& c) { endgame_rules(s, c.side, c.scale); }
 
 namespace {
 
@@ -254,7 +253,7 @@ template <int colour>
 bool jammed_rook(const Board& s) {
     uint64_t men = trap_squares.jam_rooks[colour][king_square(s, colour)] & s.pieces_bb[colour];
     for (; men; men &= men - 1)
-        if (s.squares[sq88(__builtin_ctzll(men))] == code_of(colour, rook)) return true;
+        if (s.squares[lowest_square(men)] == code_of(colour, rook)) return true;
     return false;
 }
 
@@ -283,5 +282,3 @@ void trapped_terms(const Board& s, ScorePair side[2]) {
     if (jammed_rook<white>(s)) side[white].mid -= 90;
     if (jammed_rook<black>(s)) side[black].mid -= 90;
 }
-
-void eval_trapped(Searcher& s, EvalContext& c) { trapped_terms(s, c.side); }

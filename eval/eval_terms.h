@@ -61,14 +61,10 @@ constexpr DistanceTable distance_table;
 inline int square_distance(Square a, Square b) { return distance_table.d[a - b + 119]; }
 
 // Stage 1: material balance, bishop pair, endgame rules, trapped pieces. evaluate
-// runs them on its own locals, which stay in registers until the lazy test is past;
-// the eval_ forms work on a context.
+// runs them on its own locals, which stay in registers until the lazy test is past.
 void material_terms(const Board& b, ScorePair side[2]);
 void endgame_rules(const Board& b, ScorePair side[2], int32_t scale[2]);
 void trapped_terms(const Board& b, ScorePair side[2]);
-void eval_material(Searcher& s, EvalContext& c);
-void eval_endgame_rules(Searcher& s, EvalContext& c);
-void eval_trapped(Searcher& s, EvalContext& c);
 
 // Stage 2 and 3.
 void build_file_pawns(const Board& b, EvalContext& c);

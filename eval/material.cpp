@@ -33,5 +33,3 @@ void material_terms(const Board& s, ScorePair side[2]) {
         add_both(side, colour, 2 * v / 3, v);
     }
 }
-
-void eval_material(Searcher& s, EvalContext& c) { material_terms(s, c.side); }

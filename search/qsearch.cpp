@@ -2,7 +2,7 @@
 // static evaluation as stand-pat score. Walks the node stack in a loop of its own and
 // returns when the node it was called on is finished.
 #include <atomic>
-#include <climits>
+#include <cstdint>
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"

@@ -27,7 +27,7 @@ TEST_F(EvalTest, MaterialBalanceAndBishopPair) {
     for (const PairCase& t : cases) {
         setup(t.fen);
         EvalContext c = fresh_context();
-        eval_material(s, c);
+        material_terms(s, c.side);
         EXPECT_EQ(c.side[white].mid, t.white.mid) << t.fen;
         EXPECT_EQ(c.side[white].end, t.white.end) << t.fen;
         EXPECT_EQ(c.side[black].mid, t.black.mid) << t.fen;
@@ -57,7 +57,7 @@ TEST_F(EvalTest, EndgameRulesSetScalesAndTerms) {
     for (const Case& t : cases) {
         setup(t.fen);
         EvalContext c = fresh_context();
-        eval_endgame_rules(s, c);
+        endgame_rules(s, c.side, c.scale);
         EXPECT_EQ(c.scale[white], t.white_scale) << t.fen;
         EXPECT_EQ(c.scale[black], t.black_scale) << t.fen;
         EXPECT_EQ(c.side[white].end, t.white_end) << t.fen;
@@ -130,7 +130,7 @@ TEST_F(EvalTest, TrappedPiecePatterns) {
     for (const PairCase& t : cases) {
         setup(t.fen);
         EvalContext c = fresh_context();
-        eval_trapped(s, c);
+        trapped_terms(s, c.side);
         EXPECT_EQ(c.side[white].mid, t.white.mid) << t.fen;
         EXPECT_EQ(c.side[white].end, t.white.end) << t.fen;
         EXPECT_EQ(c.side[black].mid, t.black.mid) << t.fen;
