@@ -1,9 +1,5 @@
 // The staged move picker: table move, good captures, killers, quiet moves by
 // history, then the losing captures.
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <climits>
 
 #include "board/attacks.h"
@@ -13,10 +9,6 @@
 #include "search/picker.h"
 
 namespace {
-
-inline int32_t history_of(int side, Move m) {
-    return history_table[side][sq64(move_from(m)) * 64 + sq64(move_to(m))].load(std::memory_order_relaxed);
-}
 
 inline void append(SearchNode& n, Move m, int32_t score) {
     if (n.count >= max_moves) return;
@@ -40,7 +32,7 @@ void stage_evasions(Searcher& s, SearchNode& n) {
             score = see(s, m);
             if (score < 0) score -= 0x800000;
         } else {
-            score = history_of(s.player, m) - 0x800000;
+            score = history_score(s.player, m) - 0x800000;
         }
         n.scores[i] = score;
         top = score > top ? score : top;
@@ -101,32 +93,13 @@ void stage_bad_captures(SearchNode& n) {
     n.sort_mode = 0;
 }
 
-int32_t highest(const int32_t* scores, int start, int end) {
-    int32_t top = scores[start];
-    int i = start + 1;
-#ifdef __SSE2__
-    if (end - i >= 8) {
-        __m128i best = _mm_set1_epi32(top);
-        for (; i + 4 <= end; i += 4) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scores + i));
-            __m128i greater = _mm_cmpgt_epi32(v, best);
-            best = _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, best));
-        }
-        alignas(16) int32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), best);
-        for (int32_t l : lanes) top = l > top ? l : top;
-    }
-#endif
-    for (; i < end; i++) top = scores[i] > top ? scores[i] : top;
-    return top;
-}
-
 // Puts every move of the highest score left into the places that repeated
 // select_best calls would hand them out from: equal moves keep their order and
 // each one trades places with the entry at the front. Notes where that run ends
-// and the highest score after it.
+// and the highest score after it. The stages note their highest score; were it unknown,
+// this pass would move nothing and find it for the next.
 void order_next_score(SearchNode& node, int start, int end) {
-    const int32_t top = node.sorted_next != unknown_score ? node.sorted_next : highest(node.scores, start, end);
+    const int32_t top = node.sorted_next;
     int32_t next = unknown_score;
     int front = start;
     int32_t* scores = node.scores;

@@ -6,6 +6,10 @@
 
 constexpr int32_t duplicate_score = -16777216;   // a move handed out in an earlier stage
 
+inline int32_t history_score(int side, Move m) {
+    return history_table[side][sq64(move_from(m)) * 64 + sq64(move_to(m))].load(std::memory_order_relaxed);
+}
+
 inline void swap_entries(SearchNode& n, int a, int b) {
     const Move m = n.moves[a];
     n.moves[a] = n.moves[b];

@@ -20,10 +20,6 @@ namespace {
 // searches evasions, the others captures, then (near the start) quiet checks.
 enum QStage : int { q_captures = 2, q_checks = 3, q_done = 4, q_evasions = 5, q_evading = 6 };
 
-inline int history_score(const Searcher& s, Move m) {
-    return history_table[s.player][sq64(move_from(m)) * 64 + sq64(move_to(m))].load(std::memory_order_relaxed);
-}
-
 // The scoring loops note the first of the highest scores on the way and put it in
 // front, so the first pick needs no pass of its own.
 inline void first_in_front(SearchNode& n, int from, int at) {
@@ -41,7 +37,7 @@ void score_evasions(Searcher& s, SearchNode& n, int from) {
             v = see(s, m);
             if (v < 0) v -= 0x800000;
         } else {
-            v = history_score(s, m) - 0x800000;
+            v = history_score(s.player, m) - 0x800000;
         }
         n.scores[i] = v;
         if (v > top) {
