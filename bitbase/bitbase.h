@@ -7,7 +7,7 @@ struct Searcher;
 
 extern char egbb_path[256];
 extern int32_t egbb_cache_size;   // megabytes
-extern int32_t egbb_load_type;
+extern std::atomic<int32_t> egbb_load_type;   // read by every search thread
 extern std::atomic<int32_t> egbb_loaded;
 
 using ProbeEgbbFn = int (*)(int player, int w_king, int b_king, int piece1, int square1, int piece2,

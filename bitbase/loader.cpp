@@ -10,7 +10,7 @@
 
 char egbb_path[256] = "./egbb/";
 int32_t egbb_cache_size = 4;
-int32_t egbb_load_type = 1;
+std::atomic<int32_t> egbb_load_type{1};
 std::atomic<int32_t> egbb_loaded{0};
 ProbeEgbbFn probe_egbb = nullptr;
 std::atomic<bool> bitbase_loader_started{false};

@@ -12,6 +12,7 @@
 #include "driver/time_control.h"
 #include "hash/tt.h"
 #include "search/search.h"
+#include "search/split.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ CommandResult cmd_status(CommandArgs&) {
     char text[16];
     move_to_long(root.current_move, text);
     print_std("stat01: %d %lld %d %d %d %s\n", (get_time() - search_start_time) / 10,
-              static_cast<long long>(main_searcher->nodes), search_depth,
+              main_searcher_nodes(), search_depth,
               root.count - root.current_index - 1, root.count, text);
     return command_go_on;
 }

@@ -53,8 +53,16 @@ void check_input(Searcher& s) {
             return;
         }
     }
+    apply_time_limits(elapsed);
+}
+
+void apply_time_limits(int32_t elapsed) {
     if (time_control.infinite.load()) return;
     if (elapsed >= time_control.max_time.load() ||
         (root_fail_low.load() == 0 && elapsed >= time_control.search_time.load()))
         abort_search = 1;
+}
+
+void check_time_while_waiting() {
+    if (!abort_search.load(std::memory_order_relaxed)) apply_time_limits(get_time() - search_start_time);
 }

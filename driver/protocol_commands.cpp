@@ -164,17 +164,15 @@ CommandResult cmd_resign(CommandArgs& a) {
 
 CommandResult cmd_smp_depth(CommandArgs& a) {
     smp_depth = a.take_int();
-    print_std("SMP_SPLIT_DEPTH = %d\n", smp_depth);
+    print_std("SMP_SPLIT_DEPTH = %d\n", smp_depth.load());
     return command_go_on;
 }
 
-// n is the number, or for "auto" the processors online, at most 32. Worker threads
-// come with the parallel search; until then the main thread searches alone and the
-// count of processors in use stays 1.
+// n is the number, or for "auto" the processors online, clipped to 1..32.
 CommandResult cmd_mt(CommandArgs& a) {
     const char* w = a.take();
     long requested = std::strcmp(w, "auto") == 0 ? sysconf(_SC_NPROCESSORS_ONLN) : word_to_int(w);
-    [[maybe_unused]] int n = int(std::min<long>(requested, max_processors));
+    set_threads(int(std::clamp<long>(requested, 1, max_processors)));
     print_std("processors [%d]\n", int(n_processors));
     return command_go_on;
 }

@@ -196,7 +196,12 @@ Step end_iid(Searcher& s) {
     return step_dispatch;
 }
 
-inline Step after_moves(const SearchNode& n) { return n.search_state == state_iid ? step_end_iid : step_finish; }
+// A split copy's node at its split ply only finishes: the owner ends the IID pass (or
+// finishes the node) once every copy has merged, so the copy's result reaches it intact.
+inline Step after_moves(const Searcher& s, const SearchNode& n) {
+    if (s.parent && s.ply == s.split_ply) return step_finish;
+    return n.search_state == state_iid ? step_end_iid : step_finish;
+}
 
 // Move-count pruning of the child set-up, decided before the move is made: at a non-PV
 // node in its quiet-move stage with d <= 3, the 24th move on is dropped unless it gives
@@ -224,13 +229,13 @@ Step move_loop(Searcher& s) {
         if (m) n.legal_moves++;
     }
     if (!m) {
-        if (split_copy) return after_moves(n);   // whoever resumes the split node stores it
+        if (split_copy) return step_finish;   // whoever resumes the split node stores it
         if (n.legal_moves == 0) {
             n.best_score = in_check(s) ? win_ply * s.ply - (mate_score - win_ply) : 0;
             n.hash_flag = exact;
         }
         store(s, n);
-        return after_moves(n);
+        return after_moves(s, n);
     }
     if (pruned_by_count(s, n, m)) return step_moves;
     fast_push_move(s, m);
@@ -391,7 +396,7 @@ Step resume(Searcher& s) {
             }
             if (s.parent && s.ply == s.split_ply) signal_cutoff(s);
             store(s, n);
-            return after_moves(n);
+            return after_moves(s, n);
         }
         n.alpha = v;
         n.hash_flag = exact;
@@ -401,6 +406,16 @@ Step resume(Searcher& s) {
     }
     if (check_split(s)) return step_switch;
     return step_dispatch;
+}
+
+// The split node after its last copy merged: its result goes to the table and the node
+// goes on as after its move loop. A split point stopped from outside (a cutoff further
+// up, or the search ending) is incomplete: nothing is stored and the owner unwinds too.
+Step split_done(Searcher& s) {
+    SearchNode& n = *s.current_node;
+    if (s.stop.load(std::memory_order_relaxed) || abort_search.load(std::memory_order_relaxed)) return step_finish;
+    store(s, n);
+    return n.search_state == state_iid ? step_end_iid : step_finish;
 }
 
 // A finished node hands its result to the parent unless this Searcher's work is over.
@@ -433,8 +448,7 @@ Step run(Searcher& s, Step step) {
 
 }  // namespace
 
-bool search_node(Searcher& s, bool from_dispatch) {
-    return run(s, from_dispatch ? step_dispatch : step_enter) == step_done;
+bool search_node(Searcher& s, SearchEntry from) {
+    const Step first = from == entry_node ? step_enter : from == entry_dispatch ? step_dispatch : split_done(s);
+    return run(s, first) == step_done;
 }
-
-void search(Searcher& s) { search_node(s, false); }

@@ -10,9 +10,7 @@ extern std::atomic<bool> search_running;
 Move next_move(Searcher& s);
 void select_best(SearchNode& node, int start, int end);
 void qsearch(Searcher& s);
-void search(Searcher& s);   // runs the non-recursive main search from the current node
 Move find_best_move(Searcher& s);
 void root_search(Searcher& s);
 void print_pv(Searcher& s, int score);
 int display_score(int score);   // mate distances on the +-10000 scale
-int check_split(Searcher& s);   // 1 when the node was split (parallel search)

@@ -16,6 +16,7 @@ int64_t root_node_counts[max_moves];
 void init_searcher(Searcher& s) {
     init_board_storage(s);
     s.stop.store(0, std::memory_order_relaxed);
+    s.cutoff.store(0, std::memory_order_relaxed);
     s.parent = nullptr;
     s.in_use = 0;
     s.n_workers = 0;

@@ -64,12 +64,14 @@ struct Searcher : Board {
     int32_t bad_splits;
     int32_t egbb_probes;
     std::atomic<int32_t> stop;
+    std::atomic<int32_t> cutoff;   // a copy failed high at this Searcher's split node
     int8_t in_use;
     int32_t processor_id;
     Searcher* parent;
     std::mutex lock;
     int32_t n_workers;
-    Searcher* workers[32];
+    Searcher* workers[32];   // the copies working on this Searcher's split node, any order
+    int32_t worker_index;    // a copy's own place in its owner's workers
 };
 
 // Process-wide search state.

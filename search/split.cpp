@@ -1,20 +1,313 @@
-// Split points and the worker loop. Until the parallel search exists no node is ever
-// split and only slot 0 (the main thread, called from the root search) runs here.
+// Split points and the worker loop: idle threads get copies of a node's Searcher, draw
+// the node's moves one at a time from its owner, and merge back; the last copy to finish
+// carries on with the owner on its own thread.
 #include "search/split.h"
 
+#include <thread>
+
+#include "driver/input_poll.h"
+#include "search/picker.h"
 #include "search/search.h"
 #include "search/threads.h"
 
-int check_split(Searcher&) { return 0; }
+namespace {
 
-int next_split_move(Searcher&) { return 0; }
+constexpr int max_split_workers = 4;   // waiting threads taken per split point
+constexpr int pool_size = int(sizeof searcher_pool / sizeof searcher_pool[0]);
 
-void signal_cutoff(Searcher&) {}
+void copy_node(SearchNode& to, const SearchNode& from) {
+    to.current_move = from.current_move;
+    to.count = from.count;
+    to.best_score = from.best_score;
+    to.best_move = from.best_move;
+    to.hash_move = from.hash_move;
+    to.hash_result = from.hash_result;
+    to.hash_depth = from.hash_depth;
+    to.hash_score = from.hash_score;
+    to.extended = from.extended;
+    to.reduction = from.reduction;
+    to.mate_threat = from.mate_threat;
+    to.alpha = from.alpha;
+    to.beta = from.beta;
+    to.depth = from.depth;
+    to.saved_alpha = from.saved_alpha;
+    to.saved_beta = from.saved_beta;
+    to.saved_depth = from.saved_depth;
+    to.node_type = from.node_type;
+    to.next_node_type = from.next_node_type;
+    to.hash_flag = from.hash_flag;
+    to.search_state = from.search_state;
+    to.eval_work[0] = from.eval_work[0];
+    to.eval_work[1] = from.eval_work[1];
+    to.eval_flags = from.eval_flags;
+}
+
+// Under smp_lock. A copy for slot i, or nullptr when the pool is exhausted.
+Searcher* attach_copy(Searcher& owner, int i) {
+    Searcher* c = nullptr;
+    for (int k = 1; k < pool_size; k++)
+        if (!searcher_pool[k].in_use) {
+            c = &searcher_pool[k];
+            break;
+        }
+    if (!c) return nullptr;
+    // A thread may carry on with an owner whose copies run on any slot, so copies are kept
+    // by place, not by slot: two copies of one owner can never take the same entry.
+    int place = 0;
+    while (owner.workers[place]) place++;
+    copy_board(*c, owner);
+    for (int p = 0; p <= owner.ply; p++) copy_node(c->stack[p], owner.stack[p]);
+    for (int p = 0; p < max_ply; p++) {
+        c->stack[p].killer[0] = owner.stack[p].killer[0];
+        c->stack[p].killer[1] = owner.stack[p].killer[1];
+    }
+    SearchNode& split = c->stack[owner.ply];
+    split.pv_length = owner.ply;
+    split.best_move = 0;
+    split.count = 0;
+    split.current_index = 0;
+    c->parent = &owner;
+    c->processor_id = i;
+    c->stop.store(0, std::memory_order_relaxed);
+    c->cutoff.store(0, std::memory_order_relaxed);
+    c->split_ply = owner.ply;
+    c->in_use = 1;
+    c->n_workers = 0;
+    for (Searcher*& w : c->workers) w = nullptr;
+    c->nodes = c->qnodes = 0;
+    c->poll_nodes = 0;
+    c->full_evals = c->lazy_evals = c->splits = c->bad_splits = c->egbb_probes = 0;
+    c->worker_index = place;
+    processors[i].searcher = c;
+    owner.workers[place] = c;
+    owner.n_workers++;
+    return c;
+}
+
+// Under smp_lock: a split that cannot go ahead gives its copies back untouched.
+void detach_all(Searcher& owner) {
+    for (Searcher*& c : owner.workers) {
+        if (!c) continue;
+        c->in_use = 0;
+        processors[c->processor_id].searcher = nullptr;
+        c = nullptr;
+    }
+    owner.n_workers = 0;
+    processors[owner.processor_id].searcher = &owner;
+}
+
+void release(Searcher& c) { c.in_use = 0; }
+
+// Slot 0 is the thread that watches the clock; while it waits for work the time limits
+// still end the search on time. Input waits until it searches again: a command could
+// read the main Searcher while another thread runs it.
+void wait_for_work(Processor& p, int slot) {
+    int spins = 0;
+    while (p.state.load() == processor_wait) {
+        std::this_thread::yield();
+        if (slot == 0 && ++spins >= 64) {
+            spins = 0;
+            check_time_while_waiting();
+        }
+    }
+}
+
+enum WorkEnd : int { back_to_root, back_to_loop };
+
+// Runs s (and whatever this thread carries on with) until the thread has nothing left:
+// back to the root search (slot 0, main Searcher done) or back to the dispatch loop.
+WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
+    Processor& p = processors[slot];
+    for (;;) {
+        if (!search_node(*s, from)) {   // split: go on with this thread's new copy
+            s = p.searcher.load();
+            from = entry_dispatch;
+            continue;
+        }
+        if (Searcher* owner = s->parent) {
+            std::lock_guard<std::mutex> guard(smp_lock);
+            {
+                std::lock_guard<std::mutex> inner(owner->lock);
+                merge_copy(*s);
+            }
+            release(*s);
+            if (owner->n_workers != 0) {
+                // Slot 0 may already have been handed the main Searcher back (resume).
+                if (p.state.load() == processor_go) {
+                    p.searcher = nullptr;
+                    p.state = processor_wait;
+                }
+                return back_to_loop;
+            }
+            owner->cutoff.store(0, std::memory_order_relaxed);
+            p.searcher = owner;
+            owner->processor_id = slot;
+            s = owner;
+            from = entry_split_done;
+            continue;
+        }
+        if (slot == 0) return back_to_root;
+        // The main Searcher finished on this thread: slot 0 takes it back to the root.
+        std::lock_guard<std::mutex> guard(smp_lock);
+        s->processor_id = 0;
+        processors[0].searcher = s;
+        processors[0].state = processor_resume;
+        p.searcher = nullptr;
+        p.state = processor_wait;
+        return back_to_loop;
+    }
+}
+
+}  // namespace
+
+int check_split(Searcher& s) {
+    const SearchNode& n = *s.current_node;
+    const int depth_limit = smp_depth.load(std::memory_order_relaxed);
+    if ((n.depth >> 3) <= depth_limit || n_idle.load(std::memory_order_relaxed) <= 0 ||
+        s.stop.load(std::memory_order_relaxed) || s.ply == s.split_ply || n.gen_status >= 6)
+        return 0;
+    std::lock_guard<std::mutex> guard(smp_lock);
+    if (n_idle.load(std::memory_order_relaxed) <= 0) return 0;
+    const int threads = n_processors.load(std::memory_order_relaxed);
+    for (int i = 0; i < threads && s.n_workers < max_split_workers; i++)
+        if (processors[i].state.load() == processor_wait) attach_copy(s, i);
+    if (s.n_workers == 0) return 0;
+    if (!attach_copy(s, s.processor_id)) {
+        detach_all(s);
+        return 0;
+    }
+    s.splits++;
+    for (Searcher* c : s.workers)
+        if (c) processors[c->processor_id].state = processor_go;
+    return 1;
+}
+
+int next_split_move(Searcher& c) {
+    Searcher& owner = *c.parent;
+    SearchNode& cn = *c.current_node;
+    std::lock_guard<std::mutex> guard(owner.lock);
+    SearchNode& pn = *owner.current_node;
+    const Move m = next_move(owner);
+    if (!m) return 0;
+    cn.count = pn.count;
+    cn.current_index = pn.current_index;
+    cn.current_move = m;
+    cn.moves[pn.current_index - 1] = m;
+    cn.scores[pn.current_index - 1] = pn.scores[pn.current_index - 1];
+    cn.gen_status = pn.gen_status;
+    pn.legal_moves++;
+    cn.legal_moves = pn.legal_moves;
+    if (cn.best_score > pn.best_score) {
+        pn.best_score = cn.best_score;
+        pn.best_move = cn.best_move;
+        pn.hash_flag = cn.hash_flag;
+        pn.alpha = cn.alpha;
+        pn.beta = cn.beta;
+    } else if (cn.best_score < pn.best_score) {
+        cn.best_score = pn.best_score;
+        cn.hash_flag = pn.hash_flag;
+        cn.alpha = pn.alpha;
+        cn.beta = pn.beta;
+        cn.best_move = 0;   // a copy only claims a best move it found itself
+    }
+    return 1;
+}
+
+void merge_copy(Searcher& c) {
+    Searcher& owner = *c.parent;
+    owner.nodes += c.nodes;
+    owner.qnodes += c.qnodes;
+    owner.poll_nodes += c.poll_nodes;
+    owner.full_evals += c.full_evals;
+    owner.lazy_evals += c.lazy_evals;
+    owner.splits += c.splits;
+    owner.bad_splits += c.bad_splits;
+    owner.egbb_probes += c.egbb_probes;
+    c.ply = owner.ply;
+    c.hply = owner.hply;
+    c.current_node = &c.stack[c.ply];
+    const SearchNode& cn = *c.current_node;
+    SearchNode& pn = *owner.current_node;
+    if (cn.best_score > pn.best_score) {
+        pn.best_score = cn.best_score;
+        pn.best_move = cn.best_move;
+        pn.hash_flag = cn.hash_flag;
+        pn.alpha = cn.alpha;
+        pn.beta = cn.beta;
+    }
+    if (cn.best_move == pn.best_move) {
+        if (cn.hash_flag == exact) {
+            for (int i = c.ply; i < cn.pv_length; i++) pn.pv[i] = cn.pv[i];
+            pn.pv_length = cn.pv_length;
+        }
+        for (int p = 0; p < max_ply; p++) {
+            owner.stack[p].killer[0] = c.stack[p].killer[0];
+            owner.stack[p].killer[1] = c.stack[p].killer[1];
+        }
+    }
+    owner.workers[c.worker_index] = nullptr;
+    owner.n_workers--;
+}
+
+void stop_copies(Searcher& s) {
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (Searcher* c : s.workers) {
+        if (!c) continue;
+        if (c->n_workers > 0) stop_copies(*c);
+        c->stop.store(1, std::memory_order_relaxed);
+    }
+}
+
+void signal_cutoff(Searcher& c) {
+    Searcher& owner = *c.parent;
+    std::lock_guard<std::mutex> guard(smp_lock);
+    if (owner.cutoff.load(std::memory_order_relaxed)) return;
+    stop_copies(owner);
+    owner.cutoff.store(1, std::memory_order_relaxed);
+    owner.bad_splits++;
+}
+
+long long main_searcher_nodes() {
+    std::lock_guard<std::mutex> guard(smp_lock);
+    return (long long)main_searcher->nodes;
+}
 
 void worker_loop(int slot) {
     Processor& p = processors[slot];
     Searcher* s = p.searcher.load();
-    if (!s || p.state.load() != processor_go) return;
-    s->split_ply = s->ply;
-    search_node(*s, false);
+    if (s && p.state.load() == processor_go) {
+        s->split_ply = s->ply;
+        if (run_work(slot, s, entry_node) == back_to_root) return;
+    }
+    for (;;) {
+        switch (p.state.load()) {
+            case processor_starting:
+                p.state = processor_sleep;
+                break;
+            case processor_sleep:
+                while (p.state.load() == processor_sleep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                break;
+            case processor_wait:
+                {
+                    std::lock_guard<std::mutex> guard(smp_lock);
+                    n_idle++;
+                }
+                wait_for_work(p, slot);
+                {
+                    std::lock_guard<std::mutex> guard(smp_lock);
+                    n_idle--;
+                }
+                break;
+            case processor_go:
+                if (run_work(slot, p.searcher.load(), entry_dispatch) == back_to_root) return;
+                break;
+            case processor_dead:
+                return;
+            case processor_resume:
+                p.state = processor_go;
+                return;
+            default:
+                break;
+        }
+    }
 }

@@ -1,13 +1,24 @@
-// Hooks of the parallel search: split points and the worker loop.
+// Split points: idle threads get copies of a node's Searcher and share its moves.
 #pragma once
 
 struct Searcher;
 
-// The main-search loop on s from its current node (node entry, or the dispatch of
-// a node taken over from a split); true when s's work is over, false when the
-// thread has split and must go on with the new copy in its slot.
-bool search_node(Searcher& s, bool from_dispatch);
+// How the main-search loop starts on a Searcher: at node entry (a prepared child), at
+// the dispatch of its current node (a split copy), or at a split node whose last copy
+// has just merged (store the node's result, then as after its move loop).
+enum SearchEntry : int { entry_node, entry_dispatch, entry_split_done };
+
+// The main-search loop on s; true when s's work is over, false when the thread has
+// split and must go on with the new copy in its slot.
+bool search_node(Searcher& s, SearchEntry from);
 
 void worker_loop(int slot);
+int check_split(Searcher& s);          // 1 when the node was split; the slot now holds a copy
 int next_split_move(Searcher& copy);   // 1 and the move in the copy's node, 0 when none left
 void signal_cutoff(Searcher& copy);    // a copy's move failed high at its split node
+void stop_copies(Searcher& s);         // stop every copy working for s, recursively
+void merge_copy(Searcher& copy);       // fold a finished copy into its owner (both locks held)
+
+// The main Searcher's node count for the status line, read on the main thread while a
+// search runs: the main Searcher then stands still and only merges change it.
+long long main_searcher_nodes();

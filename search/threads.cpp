@@ -1,16 +1,21 @@
-// Thread slots: slot 0 is the main thread.
+// Thread slots: slot 0 is the main thread; worker threads are started and ended here.
 #include "search/threads.h"
 
+#include <pthread.h>
+#include <thread>
+
+#include "driver/console.h"
 #include "driver/state.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
 #include "search/searcher.h"
+#include "search/split.h"
 
 Processor processors[max_processors];
 std::atomic<int32_t> n_processors{1};
 std::atomic<int32_t> n_idle{0};
 std::mutex smp_lock;
-int32_t smp_depth = 4;
+std::atomic<int32_t> smp_depth{4};
 
 // The pool Searchers get their board storage from their own static initialiser.
 void init_processors() {
@@ -34,4 +39,77 @@ void start_main_processor() {
     main_searcher->processor_id = 0;
     processors[0].searcher = main_searcher;
     processors[0].state = processor_go;
+}
+
+namespace {
+
+// Set while a thread runs worker_loop on the slot, so that a slot is started again only
+// after the thread that ended on it has left the loop.
+std::atomic<bool> thread_running[max_processors];
+
+void* thread_body(void* arg) {
+    const int slot = int(reinterpret_cast<intptr_t>(arg));
+    worker_loop(slot);
+    thread_running[slot].store(false);
+    return nullptr;
+}
+
+}  // namespace
+
+// A slot whose caches cannot be had still searches: the evaluation runs without them.
+void start_thread(int slot) {
+    Processor& p = processors[slot];
+    while (thread_running[slot].load()) std::this_thread::yield();
+    p.searcher = nullptr;
+    p.state = processor_starting;
+    thread_running[slot].store(true);
+    set_eval_cache_size(p, 0);
+    set_pawn_cache_size(p, 0);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    if (pthread_create(&thread, &attr, thread_body, reinterpret_cast<void*>(intptr_t(slot))) != 0) {
+        pthread_attr_destroy(&attr);
+        free_caches(p);
+        p.state = processor_dead;
+        thread_running[slot].store(false);
+        return;
+    }
+    pthread_attr_destroy(&attr);
+    while (p.state.load() == processor_starting) std::this_thread::yield();
+}
+
+// The thread sees the dead state within a millisecond of its sleep and ends; its caches
+// go once it has left the loop.
+void stop_thread(int slot) {
+    Processor& p = processors[slot];
+    p.searcher = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(smp_lock);
+        p.state = processor_dead;
+    }
+    while (thread_running[slot].load()) std::this_thread::yield();
+    free_caches(p);
+}
+
+void set_threads(int n) {
+    if (n < 1) n = 1;
+    if (n > max_processors) n = max_processors;
+    for (int slot = 1; slot < max_processors && n_processors.load() < n; slot++) {
+        if (processors[slot].state.load() != processor_dead) continue;
+        start_thread(slot);
+        if (processors[slot].state.load() == processor_dead) {
+            print_std("Error (thread not started): %d\n", slot);
+            break;
+        }
+        n_processors++;
+        print_std("+ Thread %d started.\n", slot);
+    }
+    for (int slot = max_processors - 1; slot >= 1 && n_processors.load() > n; slot--) {
+        if (processors[slot].state.load() == processor_dead) continue;
+        stop_thread(slot);
+        n_processors--;
+        print_std("- Thread %d terminated.\n", slot);
+    }
 }

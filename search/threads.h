@@ -1,4 +1,4 @@
-// Thread slots (Processors): slot 0 is the main thread.
+// Thread slots (Processors): slot 0 is the main thread, slots 1 to 31 worker threads.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -23,9 +23,15 @@ struct Processor {
 constexpr int max_processors = 32;
 extern Processor processors[max_processors];
 extern std::atomic<int32_t> n_processors;
-extern std::atomic<int32_t> n_idle;
+extern std::atomic<int32_t> n_idle;   // changed under smp_lock, read as a hint
 extern std::mutex smp_lock;
-extern int32_t smp_depth;
+extern std::atomic<int32_t> smp_depth;   // "smp_depth" may arrive while workers read it
 
 void init_processors();
 void start_main_processor();   // start-up: slot 0 gets pool Searcher 0 and its caches
+
+// Starts or ends worker threads (in slot order up, in reverse order down) until n threads
+// are in use, printing one line per thread; n is clipped to 1..32. Only between searches.
+void set_threads(int n);
+void start_thread(int slot);
+void stop_thread(int slot);
