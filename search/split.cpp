@@ -249,8 +249,9 @@ void merge_copy(Searcher& c) {
     owner.n_workers--;
 }
 
+// Under smp_lock, which every change of a workers list holds too; the copies' own locks
+// are not needed, and nested ones taken in turn would order pool Searchers both ways.
 void stop_copies(Searcher& s) {
-    std::lock_guard<std::mutex> guard(s.lock);
     for (Searcher* c : s.workers) {
         if (!c) continue;
         if (c->n_workers > 0) stop_copies(*c);

@@ -43,6 +43,14 @@ void start_main_processor() {
 
 namespace {
 
+// Every slot is dead before anything else runs, also in programs that never call
+// init_processors (the tests, the benchmarks).
+struct SlotInit {
+    SlotInit() {
+        for (Processor& p : processors) p.state.store(processor_dead, std::memory_order_relaxed);
+    }
+} slot_init;
+
 // Set while a thread runs worker_loop on the slot, so that a slot is started again only
 // after the thread that ended on it has left the loop.
 std::atomic<bool> thread_running[max_processors];

@@ -1,7 +1,9 @@
 // Word splitting, the interpreter's argument handling, long command texts, and the
 // clock and option commands.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -82,7 +84,14 @@ TEST(DriverInterpreter, UnknownWordsOptionsAndReplies) {
     EXPECT_EQ(run("smp_depth 7"), "SMP_SPLIT_DEPTH = 7\n");
     EXPECT_EQ(smp_depth, 7);
     smp_depth = 4;
-    EXPECT_EQ(run("mt 64 cores auto"), "processors [1]\nprocessors [1]\n");
+    auto last_line = [](const std::string& out) {
+        size_t at = out.rfind('\n', out.size() - 2);
+        return at == std::string::npos ? out : out.substr(at + 1);
+    };
+    EXPECT_EQ(last_line(run("mt 64")), "processors [32]\n");
+    const long online = std::min(sysconf(_SC_NPROCESSORS_ONLN), 32L);
+    EXPECT_EQ(last_line(run("cores auto")), "processors [" + std::to_string(online) + "]\n");
+    EXPECT_EQ(last_line(run("mt 1")), "processors [1]\n");
     EXPECT_EQ(run("accepted name rejected setboard xboard computer post nopost random"), "");
     bool saved = log_on;
     run("option log=1");
