@@ -195,10 +195,10 @@ TEST(DriverStartup, InputLinesSplitIntoWordsAndLongLinesInPieces) {
 TEST(DriverStartup, OptionsAndSettingsCommands) {
     EngineProcess e;
     std::vector<std::string> lines =
-        run(e, "", "smp_depth 6\noption smp_depth=3\nmt 64\ncores auto\nmt 1\naccepted setboard\nname new\n"
+        run(e, "", "smp_depth 6\noption smp_depth=3\nmt 2\ncores 1\nmt 1\naccepted setboard\nname new\n"
                    "egbb_path " + std::string(240, 'p') + "\n");
-    EXPECT_EQ(lines, with_start({"SMP_SPLIT_DEPTH = 6", "SMP_SPLIT_DEPTH = 3", "processors [1]", "processors [1]",
-                                 "processors [1]", "Hello new!"}));
+    EXPECT_EQ(lines, with_start({"SMP_SPLIT_DEPTH = 6", "SMP_SPLIT_DEPTH = 3", "+ Thread 1 started.", "processors [2]",
+                                 "- Thread 1 terminated.", "processors [1]", "processors [1]", "Hello new!"}));
 }
 
 TEST(DriverStartup, TooLongBitbaseDirectoryIsRefusedWithOneLine) {
