@@ -42,6 +42,15 @@ void copy_node(SearchNode& to, const SearchNode& from) {
     to.eval_flags = from.eval_flags;
 }
 
+// The bounds and best result of one side of a split node, handed to the other.
+void take_result(SearchNode& to, const SearchNode& from) {
+    to.best_score = from.best_score;
+    to.best_move = from.best_move;
+    to.hash_flag = from.hash_flag;
+    to.alpha = from.alpha;
+    to.beta = from.beta;
+}
+
 // Under smp_lock. A copy for slot i, or nullptr when the pool is exhausted.
 Searcher* attach_copy(Searcher& owner, int i) {
     Searcher* c = nullptr;
@@ -198,16 +207,9 @@ int next_split_move(Searcher& c) {
     pn.legal_moves++;
     cn.legal_moves = pn.legal_moves;
     if (cn.best_score > pn.best_score) {
-        pn.best_score = cn.best_score;
-        pn.best_move = cn.best_move;
-        pn.hash_flag = cn.hash_flag;
-        pn.alpha = cn.alpha;
-        pn.beta = cn.beta;
+        take_result(pn, cn);
     } else if (cn.best_score < pn.best_score) {
-        cn.best_score = pn.best_score;
-        cn.hash_flag = pn.hash_flag;
-        cn.alpha = pn.alpha;
-        cn.beta = pn.beta;
+        take_result(cn, pn);
         cn.best_move = 0;   // a copy only claims a best move it found itself
     }
     return 1;
@@ -228,13 +230,7 @@ void merge_copy(Searcher& c) {
     c.current_node = &c.stack[c.ply];
     const SearchNode& cn = *c.current_node;
     SearchNode& pn = *owner.current_node;
-    if (cn.best_score > pn.best_score) {
-        pn.best_score = cn.best_score;
-        pn.best_move = cn.best_move;
-        pn.hash_flag = cn.hash_flag;
-        pn.alpha = cn.alpha;
-        pn.beta = cn.beta;
-    }
+    if (cn.best_score > pn.best_score) take_result(pn, cn);
     if (cn.best_move == pn.best_move) {
         if (cn.hash_flag == exact) {
             for (int i = c.ply; i < cn.pv_length; i++) pn.pv[i] = cn.pv[i];
