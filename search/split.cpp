@@ -15,33 +15,6 @@ namespace {
 constexpr int max_split_workers = 4;   // waiting threads taken per split point
 constexpr int pool_size = int(sizeof searcher_pool / sizeof searcher_pool[0]);
 
-void copy_node(SearchNode& to, const SearchNode& from) {
-    to.current_move = from.current_move;
-    to.count = from.count;
-    to.best_score = from.best_score;
-    to.best_move = from.best_move;
-    to.hash_move = from.hash_move;
-    to.hash_result = from.hash_result;
-    to.hash_depth = from.hash_depth;
-    to.hash_score = from.hash_score;
-    to.extended = from.extended;
-    to.reduction = from.reduction;
-    to.mate_threat = from.mate_threat;
-    to.alpha = from.alpha;
-    to.beta = from.beta;
-    to.depth = from.depth;
-    to.saved_alpha = from.saved_alpha;
-    to.saved_beta = from.saved_beta;
-    to.saved_depth = from.saved_depth;
-    to.node_type = from.node_type;
-    to.next_node_type = from.next_node_type;
-    to.hash_flag = from.hash_flag;
-    to.search_state = from.search_state;
-    to.eval_work[0] = from.eval_work[0];
-    to.eval_work[1] = from.eval_work[1];
-    to.eval_flags = from.eval_flags;
-}
-
 // The bounds and best result of one side of a split node, handed to the other.
 void take_result(SearchNode& to, const SearchNode& from) {
     to.best_score = from.best_score;
@@ -49,6 +22,30 @@ void take_result(SearchNode& to, const SearchNode& from) {
     to.hash_flag = from.hash_flag;
     to.alpha = from.alpha;
     to.beta = from.beta;
+}
+
+// What a copy needs of each node from the root to the split node.
+void copy_node(SearchNode& to, const SearchNode& from) {
+    take_result(to, from);
+    to.current_move = from.current_move;
+    to.count = from.count;
+    to.hash_move = from.hash_move;
+    to.hash_result = from.hash_result;
+    to.hash_depth = from.hash_depth;
+    to.hash_score = from.hash_score;
+    to.extended = from.extended;
+    to.reduction = from.reduction;
+    to.mate_threat = from.mate_threat;
+    to.depth = from.depth;
+    to.saved_alpha = from.saved_alpha;
+    to.saved_beta = from.saved_beta;
+    to.saved_depth = from.saved_depth;
+    to.node_type = from.node_type;
+    to.next_node_type = from.next_node_type;
+    to.search_state = from.search_state;
+    to.eval_work[0] = from.eval_work[0];
+    to.eval_work[1] = from.eval_work[1];
+    to.eval_flags = from.eval_flags;
 }
 
 // Under smp_lock. A copy for slot i, or nullptr when the pool is exhausted.
