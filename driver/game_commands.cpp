@@ -50,8 +50,9 @@ CommandResult cmd_move_now(CommandArgs&) {
     return command_go_on;
 }
 
+// Also after a search that ended at its depth: it reports that search's last state.
 CommandResult cmd_status(CommandArgs&) {
-    if (abort_search || !search_running) return command_go_on;
+    if (abort_search) return command_go_on;
     const SearchNode& root = main_searcher->stack[0];
     char text[16];
     move_to_long(root.current_move, text);

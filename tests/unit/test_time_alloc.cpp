@@ -84,4 +84,43 @@ TEST(AllocateTime, ReportLinesAndLimits) {
     time_control.fixed_depth = 64;
 }
 
+// Clock values at the ends of the int32 range: the budget is worked out in 64 bits and
+// the limits are clipped to about six days, never wrapped round to a negative time.
+TEST(AllocateTime, HugeValuesAreClippedNotWrapped) {
+    const int none = no_time_limit;
+    const int ceiling = INT32_MAX / 4;
+    struct Case {
+        const char* what;
+        Clock clock;
+        int hply, st, mt;
+        const char* line;
+    } cases[] = {
+        {"level 1 99999999 0 after a set-up", {1, 0, INT32_MAX, none, 64, false, 1}, 0, ceiling, ceiling,
+         "[st = 536870911ms, mt = 536870911ms , hply = 0 , moves_left 1]\n"},
+        {"level 1 99999999 0", {1, 0, INT32_MAX, none, 64, false, 0}, 2, ceiling, ceiling,
+         "[st = 536870911ms, mt = 536870911ms , hply = 2 , moves_left 1]\n"},
+        {"level 0 1 2147483647", {0, INT32_MAX, 60000, none, 64, false, 1}, 0, ceiling, 29250,
+         "[st = 536870911ms, mt = 29250ms , hply = 0 , moves_left 35]\n"},
+        {"two moves left of a huge clock", {40, 0, INT32_MAX, none, 64, false, 0}, 76, ceiling, ceiling,
+         "[st = 536870911ms, mt = 536870911ms , hply = 76 , moves_left 2]\n"},
+        {"most negative clock", {0, 0, INT32_MIN, none, 64, false, 1}, 0, -75161926, -375809638,
+         "[st = -75161926ms, mt = -375809638ms , hply = 0 , moves_left 40]\n"},
+        {"negative increment", {0, INT32_MIN, 60000, none, 64, false, 0}, 0, -ceiling, 29250,
+         "[st = -536870911ms, mt = 29250ms , hply = 0 , moves_left 35]\n"},
+        {"st 99999999999", {0, 0, 60000, INT32_MAX, 64, false, 1}, 0, ceiling, ceiling,
+         "[st = 536870911ms, mt = 536870911ms , hply = 0]\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(allocate(c.clock, c.hply), c.line) << c.what;
+        EXPECT_EQ(time_control.search_time.load(), c.st) << c.what;
+        EXPECT_EQ(time_control.max_time.load(), c.mt) << c.what;
+    }
+    setup_flag = 0;
+    time_control.moves_per_control = 10;
+    time_control.increment = 0;
+    time_control.time_left = 60000;
+    time_control.fixed_time = no_time_limit;
+    time_control.fixed_depth = 64;
+}
+
 }  // namespace
