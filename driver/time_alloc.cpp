@@ -11,6 +11,14 @@ namespace {
 // the soft limit (easy move) and a ponder hit add to it: about six days.
 constexpr int64_t budget_ceiling = INT32_MAX / 4;
 
+// What the clock loses beyond the limits: the search sees a limit only at its next
+// input poll, up to about 100 ms of search later, and the move still has to travel to
+// the interface (and the next one back) outside the search's own timing. Near the flag
+// both limits leave this much of the clock untouched.
+constexpr int64_t poll_overrun = 100;
+constexpr int64_t move_transit = 50;
+constexpr int64_t flag_reserve = poll_overrun + move_transit;
+
 int32_t clipped_budget(int64_t v) {
     return int32_t(v > budget_ceiling ? budget_ceiling : v < -budget_ceiling ? -budget_ceiling : v);
 }
@@ -66,6 +74,12 @@ void allocate_time(int hply) {
         }
     }
     if (setup_flag) st *= 2;
+    // Only a small clock reaches this cap (below about 0.2 s in sudden death, 0.5 s on the
+    // last move of a control); at least 1 ms, so that the poll after the first few
+    // thousand nodes still stops the search.
+    const int64_t cap = t - flag_reserve > 1 ? t - flag_reserve : 1;
+    if (st > cap) st = cap;
+    if (mt > cap) mt = cap;
     tc.search_time = clipped_budget(st);
     tc.max_time = clipped_budget(mt);
     if (!quiet)

@@ -90,8 +90,8 @@ TEST(ClockCommands, FractionalIncrementsInTheTimeReports) {
     EXPECT_EQ(g.e.wait_exit(), 0);
 }
 
-// Clock values near the int32 range give limits clipped to about six days, not a
-// wrapped negative budget and an instant move.
+// Clock values near the int32 range give limits clipped to about six days (and a soft
+// limit no longer than the clock), not a wrapped negative budget and an instant move.
 TEST(ClockCommands, HugeClockValuesGiveClippedLimits) {
     Engine g;
     const struct {
@@ -99,8 +99,8 @@ TEST(ClockCommands, HugeClockValuesGiveClippedLimits) {
         const char* report;
     } cases[] = {
         {"level 1 99999999 0", "[st = 536870911ms, mt = 536870911ms , hply = 0 , moves_left 1]"},
-        {"level 0 1 2147483647", "[st = 536870911ms, mt = 29250ms , hply = 0 , moves_left 35]"},
-        {"level 0 1 99999999999.5", "[st = 536870911ms, mt = 29250ms , hply = 0 , moves_left 35]"},
+        {"level 0 1 2147483647", "[st = 59850ms, mt = 29250ms , hply = 0 , moves_left 35]"},
+        {"level 0 1 99999999999.5", "[st = 59850ms, mt = 29250ms , hply = 0 , moves_left 35]"},
     };
     for (const auto& c : cases) {
         g.e.send("new");
