@@ -52,7 +52,12 @@ bool read_table(const char* path, const Sig& expected, TableFile* out, char* why
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        std::snprintf(why, why_size, "unreadable (%s)", std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         close(fd);
         std::snprintf(why, why_size, "not a regular file");
         return false;
