@@ -111,10 +111,12 @@ TEST(ClockCommands, HugeClockValuesGiveClippedLimits) {
     EXPECT_EQ(g.e.wait_exit(), 0);
 }
 
-// "." reports the last state of a search that ended at its depth limit; after a search
-// stopped by "?" it stays silent.
+// "." reports the last state of a search that ended at its depth limit; before any
+// search and after a search stopped by "?" it stays silent.
 TEST(ClockCommands, StatusLineAfterAFinishedSearch) {
     Engine g;
+    g.e.send(".");
+    EXPECT_EQ(g.settle().size(), 0u);
     g.e.send("new");
     g.e.send("sd 2");
     g.e.send("go");
