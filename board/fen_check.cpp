@@ -93,7 +93,7 @@ bool ep_square_fits(const Grid g, int rank, int file, int player) {
 }  // namespace
 
 bool fen_is_valid(const char* text) {
-    if (!text || strnlen(text, sizeof last_fen) >= sizeof last_fen) return false;
+    if (!text) return false;
     Grid g = {};
     const char* p = text;
     if (!read_placement(p, g)) return false;

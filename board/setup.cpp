@@ -93,8 +93,10 @@ void init_board_storage(Board& b) {
 
 bool set_fen(Searcher& s, const char* text) {
     if (!fen_is_valid(text)) return false;
-    std::strncpy(last_fen, text, sizeof last_fen - 1);
-    last_fen[sizeof last_fen - 1] = 0;
+    // The game record keeps the text as given; one too long for it (counters with
+    // leading zeros, trailing blanks) is written again from the board below.
+    const bool text_fits = std::strlen(text) < sizeof last_fen;
+    if (text_fits) std::strcpy(last_fen, text);
     for (int sq = 0; sq < 128; sq++)
         if (on_board(sq)) s.squares[sq] = empty;
 
@@ -147,6 +149,7 @@ bool set_fen(Searcher& s, const char* text) {
     s.hply = 0;
     s.history_base = int32_t(2 * (fullmove - 1) + s.player);
     rebuild(s);
+    if (!text_fits) get_fen(s, last_fen);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // dispatch table (driver/interpreter.cpp) names every command beside its handler and
 // checks that the minimum number of argument words is there before calling it.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 
 enum CommandResult : int {
     command_go_on = 0,       // carry on with the next word
@@ -66,6 +68,8 @@ CommandResult cmd_analyze(CommandArgs&);
 CommandResult handle_move_word(const char* word);   // any word that is no command
 
 // driver/search_commands.cpp
+// A table's size for the replies: "64MB", or "32KB" below a megabyte (the start-up tables).
+void table_size_text(uint64_t bytes, char* text, size_t size);
 CommandResult cmd_clear_hash(CommandArgs&);
 CommandResult cmd_ht(CommandArgs&);
 CommandResult cmd_pvstyle(CommandArgs&);

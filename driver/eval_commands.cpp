@@ -34,12 +34,14 @@ CommandResult size_cache(CommandArgs& a, const char* name, uint64_t entry_size, 
     }
     uint64_t entries = table_bytes(megabytes) / entry_size;
     if (!resize(entries)) {
-        print_std("Error (out of memory): %s %s, table kept at %lluMB\n", name, word,
-                  (unsigned long long)(length * entry_size >> 20));
+        char kept[32];
+        table_size_text(length * entry_size, kept, sizeof kept);
+        print_std("Error (out of memory): %s %s, table kept at %s\n", name, word, kept);
         return command_go_on;
     }
-    print_std("%s %llu X %llu = %lluMB\n", name, (unsigned long long)entries, (unsigned long long)entry_size,
-              (unsigned long long)(entries * entry_size >> 20));
+    // The length now in use: size 0 keeps the tables, and the reply says so.
+    print_std("%s %llu X %llu = %lluMB\n", name, (unsigned long long)length, (unsigned long long)entry_size,
+              (unsigned long long)(length * entry_size >> 20));
     return command_go_on;
 }
 

@@ -51,9 +51,12 @@ CommandResult cmd_move_now(CommandArgs&) {
     return command_go_on;
 }
 
+// Also after a search that ended at its depth: it reports that search's last state.
+// Before the first search (no root moves yet) there is nothing to report: the start
+// time and the current move would be meaningless.
 CommandResult cmd_status(CommandArgs&) {
-    if (abort_search || !search_running) return command_go_on;
     const SearchNode& root = main_searcher->stack[0];
+    if (abort_search || root.count == 0) return command_go_on;
     char text[16];
     move_to_long(root.current_move, text);
     print_std("stat01: %d %lld %d %d %d %s\n", (get_time() - search_start_time) / 10,

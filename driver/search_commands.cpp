@@ -21,6 +21,11 @@ uint64_t tt_buckets_for_mb(int64_t mb) {
     return d / 64;
 }
 
+void table_size_text(uint64_t bytes, char* text, size_t size) {
+    if (bytes >= uint64_t(1) << 20) std::snprintf(text, size, "%lluMB", (unsigned long long)(bytes >> 20));
+    else std::snprintf(text, size, "%lluKB", (unsigned long long)(bytes >> 10));
+}
+
 CommandResult cmd_clear_hash(CommandArgs&) {
     clear_hash();
     return command_go_on;
@@ -34,8 +39,9 @@ CommandResult cmd_ht(CommandArgs& a) {
         return command_go_on;
     }
     if (!set_tt_size(tt_buckets_for_mb(mb))) {
-        print_std("Error (out of memory): ht %s, table kept at %lldMB\n", word,
-                  (long long)(2 * tt_buckets() * 64 >> 20));
+        char kept[32];
+        table_size_text(2 * tt_buckets() * 64, kept, sizeof kept);
+        print_std("Error (out of memory): ht %s, table kept at %s\n", word, kept);
         return command_go_on;
     }
     uint64_t n = 2 * tt_buckets();

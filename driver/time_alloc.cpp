@@ -5,13 +5,34 @@
 #include "driver/state.h"
 #include "driver/time_control.h"
 
+namespace {
+
+// Limits stay far enough inside int32 that the search may still quarter and quadruple
+// the soft limit (easy move) and a ponder hit add to it: about six days.
+constexpr int64_t budget_ceiling = INT32_MAX / 4;
+
+// What the clock loses beyond the limits: the search sees a limit only at its next
+// input poll, up to about 100 ms of search later, and the move still has to travel to
+// the interface (and the next one back) outside the search's own timing. Near the flag
+// both limits leave this much of the clock untouched.
+constexpr int64_t poll_overrun = 100;
+constexpr int64_t move_transit = 50;
+constexpr int64_t flag_reserve = poll_overrun + move_transit;
+
+int32_t clipped_budget(int64_t v) {
+    return int32_t(v > budget_ceiling ? budget_ceiling : v < -budget_ceiling ? -budget_ceiling : v);
+}
+
+}  // namespace
+
 void allocate_time(int hply) {
     TimeControl& tc = time_control;
     const bool quiet = pv_style == 1;
     if (tc.fixed_time != no_time_limit) {
-        tc.search_time = tc.fixed_time;
-        tc.max_time = tc.fixed_time;
-        if (!quiet) print_std("[st = %dms, mt = %dms , hply = %d]\n", tc.fixed_time, tc.fixed_time, hply);
+        const int32_t fixed = clipped_budget(tc.fixed_time);
+        tc.search_time = fixed;
+        tc.max_time = fixed;
+        if (!quiet) print_std("[st = %dms, mt = %dms , hply = %d]\n", fixed, fixed, hply);
         return;
     }
     if (tc.fixed_depth != 64) {
@@ -20,11 +41,13 @@ void allocate_time(int hply) {
         if (!quiet) print_std("[sd = %d , hply = %d]\n", tc.fixed_depth, hply);
         return;
     }
-    const int t = tc.time_left;
-    int a = t > 1500 ? t - 1500 : int(t * 0.7);
+    // In 64 bits: a clock or increment near the int32 range must not wrap the budget.
+    const int64_t t = tc.time_left;
+    int64_t a = t > 1500 ? t - 1500 : int64_t(double(t) * 0.7);
     if (tc.pondering) a /= 4;
 
-    int moves_left, st, mt;
+    int moves_left;
+    int64_t st, mt;
     const int m = tc.moves_per_control;
     if (m <= 0) {
         if (tc.increment) {
@@ -43,15 +66,22 @@ void allocate_time(int hply) {
             st = a;
             mt = a;
         } else {
-            st = int(st * 0.95);
-            mt = moves_left == 2   ? int(int64_t(a) * 3 / 4)
-                 : moves_left == 3 ? int(int64_t(a) * 2 / 3)
+            st = int64_t(double(st) * 0.95);
+            mt = moves_left == 2   ? a * 3 / 4
+                 : moves_left == 3 ? a * 2 / 3
                  : moves_left <= 8 ? a / 4
                                    : a / 2;
         }
     }
-    tc.search_time = setup_flag ? 2 * st : st;
-    tc.max_time = mt;
+    if (setup_flag) st *= 2;
+    // Only a small clock reaches this cap (below about 0.2 s in sudden death, 0.5 s on the
+    // last move of a control); at least 1 ms, so that the poll after the first few
+    // thousand nodes still stops the search.
+    const int64_t cap = t - flag_reserve > 1 ? t - flag_reserve : 1;
+    if (st > cap) st = cap;
+    if (mt > cap) mt = cap;
+    tc.search_time = clipped_budget(st);
+    tc.max_time = clipped_budget(mt);
     if (!quiet)
         print_std("[st = %dms, mt = %dms , hply = %d , moves_left %d]\n", tc.search_time.load(),
                   tc.max_time.load(), hply, moves_left);

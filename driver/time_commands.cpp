@@ -19,6 +19,24 @@ int32_t clipped(int64_t v) {
     return int32_t(v);
 }
 
+// Seconds with an optional fraction ("12", "0.1", "1.5", "-2") in milliseconds, read
+// as the C conversion reads a number: what does not read counts 0, digits past the
+// millisecond are dropped. Interfaces send fractional increments.
+int32_t seconds_to_ms(const char* word) {
+    if (!word) return 0;
+    const char* p = word;
+    while (*p == ' ' || *p == '\t') p++;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') p++;
+    int64_t ms = 0;
+    for (; *p >= '0' && *p <= '9'; p++)
+        if (ms <= INT32_MAX) ms = ms * 10 + (*p - '0') * 1000;
+    if (*p == '.')
+        for (int scale = 100, i = 1; p[i] >= '0' && p[i] <= '9' && scale > 0; i++, scale /= 10)
+            ms += (p[i] - '0') * scale;
+    return clipped(negative ? -ms : ms);
+}
+
 }  // namespace
 
 CommandResult cmd_st(CommandArgs& a) {
@@ -42,7 +60,7 @@ CommandResult cmd_level(CommandArgs& a) {
     int32_t clock = clipped(int64_t(minutes) * 60000 + int64_t(seconds) * 1000);
     time_control.time_left = clock;
     time_control.opp_time_left = clock;
-    time_control.increment = clipped(int64_t(a.take_int()) * 1000);
+    time_control.increment = seconds_to_ms(a.take());
     time_control.fixed_time = no_time_limit;
     time_control.fixed_depth = 64;
     return command_go_on;

@@ -1,9 +1,14 @@
 // Reading, checking and writing bitbase files.
 #include "knotlib/kl_file.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kl {
 
@@ -39,20 +44,36 @@ void free_table(TableFile* t) {
 
 bool read_table(const char* path, const Sig& expected, TableFile* out, char* why, size_t why_size) {
     out->bytes = nullptr;
-    FILE* f = std::fopen(path, "rb");
+    // Not blocking on a FIFO; a directory or device is no table, whatever size it claims.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) std::snprintf(why, why_size, "missing");
+        else std::snprintf(why, why_size, "cannot be opened (%s)", std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        std::snprintf(why, why_size, "unreadable (%s)", std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        std::snprintf(why, why_size, "not a regular file");
+        return false;
+    }
+    if (st.st_size < off_t(header_bytes + 12) || uint64_t(st.st_size) > SIZE_MAX) {
+        close(fd);
+        std::snprintf(why, why_size, st.st_size < off_t(header_bytes + 12) ? "truncated" : "too large");
+        return false;
+    }
+    FILE* f = fdopen(fd, "rb");
     if (!f) {
-        std::snprintf(why, why_size, "missing");
+        close(fd);
+        std::snprintf(why, why_size, "unreadable");
         return false;
     }
-    std::fseek(f, 0, SEEK_END);
-    long end = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (end < long(header_bytes + 12)) {
-        std::fclose(f);
-        std::snprintf(why, why_size, "truncated");
-        return false;
-    }
-    size_t size = size_t(end);
+    size_t size = size_t(st.st_size);
     uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size));
     if (!bytes) {
         std::fclose(f);

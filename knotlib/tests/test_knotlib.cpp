@@ -2,6 +2,8 @@
 // every table against the move rules, the known longest wins, and the library's
 // answers (any colour order, piece order, cache setting, thread count, damaged files).
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +203,28 @@ void check_damaged_files(const char* dir) {
     CHECK(std::system(cmd.c_str()) == 0, "clean up");
 }
 
+// A table path that names a directory or a FIFO: refused at once with that reason,
+// neither read as a huge file nor waited on.
+void check_files_that_are_no_files() {
+    char tmpl[] = "/tmp/knotlib_test_XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    std::string d = tmpl;
+    const kl::Sig& sig = all34[0];
+    char path[4352], why[128];
+    CHECK(kl::table_path(d.c_str(), sig.name, path, sizeof path), "path");
+    kl::TableFile t;
+    CHECK(mkdir(path, 0755) == 0, "mkdir");
+    CHECK(!kl::read_table(path, sig, &t, why, sizeof why), "a directory is read as a table");
+    CHECK(std::strcmp(why, "not a regular file") == 0, "directory: %s", why);
+    CHECK(rmdir(path) == 0, "rmdir");
+    CHECK(mkfifo(path, 0644) == 0, "mkfifo");
+    CHECK(!kl::read_table(path, sig, &t, why, sizeof why), "a FIFO is read as a table");
+    CHECK(std::strcmp(why, "not a regular file") == 0, "FIFO: %s", why);
+    CHECK(unlink(path) == 0, "unlink");
+    CHECK(!kl::read_table(path, sig, &t, why, sizeof why) && std::strcmp(why, "missing") == 0, "missing: %s", why);
+    CHECK(rmdir(d.c_str()) == 0, "clean up");
+}
+
 }  // namespace
 
 int main() {
@@ -230,6 +254,7 @@ int main() {
     check_tables();
     check_library(dir);
     check_damaged_files(dir);
+    check_files_that_are_no_files();
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed ? 1 : 0;
 }

@@ -103,10 +103,8 @@ TEST(DriverFen, RefusesEveryKindOfMalformedText) {
     };
     for (const char* fen : bad) EXPECT_FALSE(fen_is_valid(fen)) << fen;
     EXPECT_FALSE(fen_is_valid(nullptr));
-    // Longer than the 127 characters the set-up keeps.
+    // The length of a text is no reason to refuse it (see the long-text test below).
     std::string padded = std::string(start_fen) + std::string(128 - std::string(start_fen).size(), ' ');
-    EXPECT_FALSE(fen_is_valid(padded.c_str()));
-    padded.pop_back();
     EXPECT_TRUE(fen_is_valid(padded.c_str()));
 }
 
@@ -157,4 +155,38 @@ TEST(DriverFen, AcceptsEveryPositionOfTheTestSuites) {
         }
     }
     EXPECT_GT(checked, 3000);
+}
+
+// Texts longer than the 127 characters the game record keeps: counters with leading
+// zeros, trailing blanks. They are valid and set up; the record gets the board's own
+// FEN instead of a cut text.
+TEST(DriverFen, LongTextsAreSetUpAndRecordedWhole) {
+    static Searcher board;
+    static bool ready = false;
+    if (!ready) {
+        init_searcher(board);
+        init_attack_tables();
+        ready = true;
+    }
+    const std::string zeros(100, '0');
+    const struct {
+        std::string text;
+        const char* board_fen;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/4K2R w K - " + zeros + "7 " + zeros + "40", "4k3/8/8/8/8/8/8/4K2R w K - 7 40"},
+        {std::string(start_fen) + std::string(200, ' '), start_fen},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 " + zeros + zeros + "1", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1"},
+    };
+    char out[128];
+    for (const auto& c : cases) {
+        ASSERT_GT(c.text.size(), 127u);
+        EXPECT_TRUE(fen_is_valid(c.text.c_str())) << c.text;
+        ASSERT_TRUE(set_fen(board, c.text.c_str())) << c.text;
+        get_fen(board, out);
+        EXPECT_STREQ(out, c.board_fen);
+        EXPECT_STREQ(last_fen, c.board_fen);
+    }
+    // A text that fits is recorded as given.
+    ASSERT_TRUE(set_fen(board, "4k3/8/8/8/8/8/8/4K2R w K - 007 40"));
+    EXPECT_STREQ(last_fen, "4k3/8/8/8/8/8/8/4K2R w K - 007 40");
 }

@@ -182,9 +182,9 @@ TEST(DriverInterpreter, ClockCommands) {
     EXPECT_EQ(time_control.increment, 12000);
     EXPECT_EQ(time_control.fixed_time, no_time_limit);
     EXPECT_EQ(time_control.fixed_depth, 64);
-    run("level 1 3:xx 0.5");   // seconds that do not read count 0; whole seconds only
+    run("level 1 3:xx 0.5");   // seconds that do not read count 0
     EXPECT_EQ(time_control.time_left, 180000);
-    EXPECT_EQ(time_control.increment, 0);
+    EXPECT_EQ(time_control.increment, 500);
     run("time 12345 otim 678");
     EXPECT_EQ(time_control.time_left, 123450);
     EXPECT_EQ(time_control.opp_time_left, 6780);
@@ -245,4 +245,26 @@ TEST(DriverCommandStream, LongWordsAndStops) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hello a!\n");
     time_control.infinite = false;
     analysis_mode = false;
+}
+
+// The increment is kept in milliseconds: fractions as interfaces send them, whole
+// seconds as before, what does not read as 0, the int32 range clipped.
+TEST(DriverInterpreter, LevelIncrementInMilliseconds) {
+    const struct {
+        const char* increment;
+        int32_t ms;
+    } cases[] = {
+        {"0.1", 100},          {"1.5", 1500},   {"0.01", 10},       {"2", 2000},
+        {"12", 12000},         {"0", 0},        {"0.0005", 0},      {"1.23456", 1234},
+        {".5", 500},           {"3.", 3000},    {"+0.25", 250},     {"-0.5", -500},
+        {"x", 0},              {"0.1x", 100},   {"2147483.647", INT32_MAX},
+        {"2147484", INT32_MAX}, {"99999999999999999999", INT32_MAX}, {"-99999999999.9", INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        reset_clock();
+        run(std::string("level 0 0:10 ") + c.increment);
+        EXPECT_EQ(time_control.increment, c.ms) << c.increment;
+        EXPECT_EQ(time_control.time_left, 10000) << c.increment;
+    }
+    reset_clock();
 }

@@ -43,9 +43,9 @@ TEST_F(EvalCommandTest, SizingMessages) {
     EXPECT_EQ(pawn_cache_length, 699050u);
     EXPECT_EQ(run_command("eht 3"), "eht 262144 X 16 = 4MB\n");
 
-    // 0 keeps the length and clears the table.
+    // 0 keeps the length and clears the table; the reply names the length kept.
     processors[0].eval_cache[5].key = 42;
-    EXPECT_EQ(run_command("eht 0"), "eht 0 X 16 = 0MB\n");
+    EXPECT_EQ(run_command("eht 0"), "eht 262144 X 16 = 4MB\n");
     EXPECT_EQ(eval_cache_length, 262144u);
     EXPECT_EQ(processors[0].eval_cache[5].key, 0u);
 

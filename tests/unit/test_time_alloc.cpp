@@ -84,4 +84,81 @@ TEST(AllocateTime, ReportLinesAndLimits) {
     time_control.fixed_depth = 64;
 }
 
+// Clock values at the ends of the int32 range: the budget is worked out in 64 bits and
+// the limits are clipped to about six days, never wrapped round to a negative time.
+TEST(AllocateTime, HugeValuesAreClippedNotWrapped) {
+    const int none = no_time_limit;
+    const int ceiling = INT32_MAX / 4;
+    struct Case {
+        const char* what;
+        Clock clock;
+        int hply, st, mt;
+        const char* line;
+    } cases[] = {
+        {"level 1 99999999 0 after a set-up", {1, 0, INT32_MAX, none, 64, false, 1}, 0, ceiling, ceiling,
+         "[st = 536870911ms, mt = 536870911ms , hply = 0 , moves_left 1]\n"},
+        {"level 1 99999999 0", {1, 0, INT32_MAX, none, 64, false, 0}, 2, ceiling, ceiling,
+         "[st = 536870911ms, mt = 536870911ms , hply = 2 , moves_left 1]\n"},
+        {"level 0 1 2147483647", {0, INT32_MAX, 60000, none, 64, false, 1}, 0, 59850, 29250,
+         "[st = 59850ms, mt = 29250ms , hply = 0 , moves_left 35]\n"},
+        {"two moves left of a huge clock", {40, 0, INT32_MAX, none, 64, false, 0}, 76, ceiling, ceiling,
+         "[st = 536870911ms, mt = 536870911ms , hply = 76 , moves_left 2]\n"},
+        {"most negative clock", {0, 0, INT32_MIN, none, 64, false, 1}, 0, -75161926, -375809638,
+         "[st = -75161926ms, mt = -375809638ms , hply = 0 , moves_left 40]\n"},
+        {"negative increment", {0, INT32_MIN, 60000, none, 64, false, 0}, 0, -ceiling, 29250,
+         "[st = -536870911ms, mt = 29250ms , hply = 0 , moves_left 35]\n"},
+        {"st 99999999999", {0, 0, 60000, INT32_MAX, 64, false, 1}, 0, ceiling, ceiling,
+         "[st = 536870911ms, mt = 536870911ms , hply = 0]\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(allocate(c.clock, c.hply), c.line) << c.what;
+        EXPECT_EQ(time_control.search_time.load(), c.st) << c.what;
+        EXPECT_EQ(time_control.max_time.load(), c.mt) << c.what;
+    }
+    setup_flag = 0;
+    time_control.moves_per_control = 10;
+    time_control.increment = 0;
+    time_control.time_left = 60000;
+    time_control.fixed_time = no_time_limit;
+    time_control.fixed_depth = 64;
+}
+
+// Near the flag both limits leave 150 ms of the clock (a limit is seen only at the next
+// poll, and the move still travels to the interface), but never drop below 1 ms; a
+// clock of a few hundred milliseconds or more keeps its budget.
+TEST(AllocateTime, SmallClocksKeepAReserve) {
+    const int none = no_time_limit;
+    struct Case {
+        const char* what;
+        Clock clock;
+        int hply, st, mt;
+    } cases[] = {
+        {"sudden death 182 ms: untouched", {0, 0, 182, none, 64, false, 0}, 90, 3, 31},
+        {"sudden death 180 ms", {0, 0, 180, none, 64, false, 0}, 90, 3, 30},
+        {"sudden death 150 ms", {0, 0, 150, none, 64, false, 0}, 90, 1, 1},
+        {"sudden death 100 ms", {0, 0, 100, none, 64, false, 0}, 90, 1, 1},
+        {"sudden death 10 ms", {0, 0, 10, none, 64, false, 0}, 90, 0, 1},
+        {"sudden death 5 ms", {0, 0, 5, none, 64, false, 0}, 90, 0, 0},
+        {"1 s clock: untouched", {0, 0, 1000, none, 64, false, 1}, 0, 34, 175},
+        {"10 ms increment, 200 ms clock", {0, 10, 200, none, 64, false, 0}, 90, 14, 50},
+        {"10 ms increment, 120 ms clock", {0, 10, 120, none, 64, false, 0}, 90, 1, 1},
+        {"0.1 s increment, 1 s clock: untouched", {0, 100, 1000, none, 64, false, 0}, 90, 120, 350},
+        {"2 s increment, 1 s clock", {0, 2000, 1000, none, 64, false, 0}, 90, 850, 350},
+        {"last move of a control, 400 ms", {40, 0, 400, none, 64, false, 0}, 78, 250, 250},
+        {"last move of a control, 600 ms: untouched", {40, 0, 600, none, 64, false, 0}, 78, 420, 420},
+        {"two moves left, 300 ms", {40, 0, 300, none, 64, false, 1}, 76, 150, 150},
+        {"pondering at 400 ms: untouched", {0, 0, 400, none, 64, true, 0}, 90, 1, 17},
+    };
+    for (const Case& c : cases) {
+        allocate(c.clock, c.hply);
+        EXPECT_EQ(time_control.search_time.load(), c.st) << c.what;
+        EXPECT_EQ(time_control.max_time.load(), c.mt) << c.what;
+    }
+    setup_flag = 0;
+    time_control.pondering = false;
+    time_control.moves_per_control = 10;
+    time_control.increment = 0;
+    time_control.time_left = 60000;
+}
+
 }  // namespace
