@@ -54,6 +54,11 @@ def classify(gdir):
         if "fatal=1" in status[eng] or ("game_over=0" in status[eng] and not quit_sent):
             loser, fault = eng, "crash"
             break
+    if not fault:
+        for eng in (1, 2):
+            if stopped_answering(debug, seat[eng], status[eng], gdir, eng):
+                loser, fault = eng, "hang"
+                break
     if not fault and re.search(r"wins on time|loses on time|time forfeit", reason, re.I):
         fault = "time"
     elif not fault and re.search(r"illegal move|invalid move", reason + "\n" + xout, re.I) \
@@ -87,17 +92,94 @@ def classify(gdir):
 
     hits = len(re.findall(r"<%s\s*: ponder hit" % e1_seat, debug))
     misses = len(re.findall(r"<%s\s*: ponder miss" % e1_seat, debug))
+    timing = forfeit_timing(debug, seat[loser]) if fault == "time" and loser else None
     return {"score": score, "result": result, "reason": reason, "fault": fault,
             "loser": loser or 0, "e1": e1_colour, "plies": plies,
-            "hits": hits, "misses": misses}
+            "hits": hits, "misses": misses, "timing": timing,
+            "game": os.path.basename(os.path.normpath(gdir))}
+
+
+def stopped_answering(debug, seat, status, gdir, eng):
+    """An engine that stopped answering: it had started talking, asked not to be
+    killed (sigterm=0), and then either did not exit after xboard's quit (xboard kills
+    its guard, which leaves no exit record, or the stress run found it still running)
+    or was ended by a plain signal."""
+    if os.path.exists(os.path.join(gdir, "orphan%d" % eng)):
+        return True
+    if not re.search(r"<%s\s*: feature .*sigterm=0" % seat, debug):
+        return False
+    if not status.strip():
+        return True
+    return bool(re.search(r"signal=SIG(TERM|KILL|INT|HUP) .*fatal=0", status))
+
+
+DEBUG_LINE = re.compile(r"^(\d+) ([<>])(first|second)\s*: ?(.*)$", re.M)
+
+
+def forfeit_timing(debug, seat):
+    """How far the flag-fallen engine's last turn went past its clock, from xboard's
+    protocol log (milliseconds since xboard started). Its turn starts when xboard
+    sends the move after "time"/"otim"; it ends with the engine's move, or, when no
+    move came, at the game end. The clock is the "time" value, in centiseconds."""
+    end = re.search(r"GameEnds\([^)]*on time", debug)
+    if not end:
+        return None
+    clock = start = finish = moved = searched = None
+    st = mt = None
+    waiting_for_move = False
+    for m in DEBUG_LINE.finditer(debug):
+        t, way, who, text = int(m.group(1)), m.group(2), m.group(3), m.group(4)
+        after_end = m.start() > end.start()
+        if after_end and finish is None:
+            finish = t
+        if who != seat:
+            continue
+        if way == ">" and not after_end:
+            if text.startswith("time "):
+                clock = int(text.split()[1]) * 10 if text.split()[1].isdigit() else None
+                start, moved, searched, st, mt = None, None, None, None, None
+                waiting_for_move = True
+            elif waiting_for_move and not text.startswith("otim"):
+                start, waiting_for_move = t, False
+        elif way == "<" and start is not None:
+            if moved is None and text.startswith("move "):
+                moved = t
+            a = re.search(r"\[st = (-?\d+)ms, mt = (-?\d+)ms", text)
+            if a and st is None:
+                st, mt = int(a.group(1)), int(a.group(2))
+            a = re.search(r"nodes = \d+ .*time = (\d+)ms", text)
+            if a and searched is None:
+                searched = int(a.group(1))
+        if after_end and finish is not None and t > finish + 2000:
+            break
+    if clock is None or start is None:
+        return None
+    stop = moved if moved is not None else finish
+    if stop is None:
+        return None
+    return {"clock": clock, "used": stop - start, "over": stop - start - clock,
+            "moved": moved is not None, "st": st, "mt": mt, "searched": searched}
+
+
+def timing_text(t):
+    if not t:
+        return "overstep unknown"
+    text = "%+dms (clock %dms, used %dms%s)" % (
+        t["over"], t["clock"], t["used"], "" if t["moved"] else ", no move before the flag")
+    if t["st"] is not None:
+        text += " [st %d mt %d]" % (t["st"], t["mt"])
+    if t["searched"] is not None:
+        text += " searched %dms" % t["searched"]
+    return text
 
 
 def write_game(gdir):
     r = classify(gdir)
     line = ("score=%s result=%s e1=%s fault=%s loser=%d plies=%d ponder_hits=%d "
-            "ponder_misses=%d reason=%s\n"
+            "ponder_misses=%d%s reason=%s\n"
             % (r["score"], r["result"], r["e1"], r["fault"] or "none", r["loser"],
-               r["plies"], r["hits"], r["misses"], r["reason"]))
+               r["plies"], r["hits"], r["misses"],
+               " overstep=%dms" % r["timing"]["over"] if r["timing"] else "", r["reason"]))
     with open(os.path.join(gdir, "result.txt"), "w") as f:
         f.write(line)
     print("%s: %s" % (os.path.basename(gdir), line.rstrip()), flush=True)
@@ -150,6 +232,9 @@ def summary(outdirs):
               "by rejected claim: %d, hung: %d"
               % (eng, faults["time"], faults["illegal"], faults["crash"],
                  faults["claim"], faults["hang"]))
+        for r in rows:
+            if r["fault"] == "time" and r["loser"] == eng:
+                print("  engine%d on time in game %s: %s" % (eng, r["game"], timing_text(r["timing"])))
     hits = sum(r["hits"] for r in rows)
     misses = sum(r["misses"] for r in rows)
     if hits or misses:
