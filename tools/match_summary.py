@@ -118,54 +118,69 @@ DEBUG_LINE = re.compile(r"^(\d+) ([<>])(first|second)\s*: ?(.*)$", re.M)
 
 def forfeit_timing(debug, seat):
     """How far the flag-fallen engine's last turn went past its clock, from xboard's
-    protocol log (milliseconds since xboard started). Its turn starts when xboard
-    sends the move after "time"/"otim"; it ends with the engine's move, or, when no
-    move came, at the game end. The clock is the "time" value, in centiseconds."""
+    protocol log (milliseconds since xboard started). A turn runs from xboard's
+    "time" line to the engine's move; the last one, when no move came, to the game
+    end. The clock before a turn is rebuilt from "level" and the turns before it, in
+    milliseconds ("time" itself is in centiseconds and never below 1)."""
     end = re.search(r"GameEnds\([^)]*on time", debug)
     if not end:
         return None
-    clock = start = finish = moved = searched = None
-    st = mt = None
-    waiting_for_move = False
+    base = inc = None
+    mps = 0
+    turns = []          # [start, stop, time_cs, st, mt, searched]
+    finish = None
     for m in DEBUG_LINE.finditer(debug):
         t, way, who, text = int(m.group(1)), m.group(2), m.group(3), m.group(4)
         after_end = m.start() > end.start()
         if after_end and finish is None:
             finish = t
+        if after_end and t > finish + 2000:
+            break
         if who != seat:
             continue
+        words = text.split()
         if way == ">" and not after_end:
-            if text.startswith("time "):
-                clock = int(text.split()[1]) * 10 if text.split()[1].isdigit() else None
-                start, moved, searched, st, mt = None, None, None, None, None
-                waiting_for_move = True
-            elif waiting_for_move and not text.startswith("otim"):
-                start, waiting_for_move = t, False
-        elif way == "<" and start is not None:
-            if moved is None and text.startswith("move "):
-                moved = t
+            if words[0] == "level" and len(words) == 4:
+                mins, _, secs = words[2].partition(":")
+                try:
+                    mps, base = int(words[1]), int(mins) * 60000 + int(secs or 0) * 1000
+                    inc = float(words[3]) * 1000
+                except ValueError:
+                    pass
+            elif words[0] == "time" and len(words) == 2 and words[1].lstrip("-").isdigit():
+                turns.append([t, None, int(words[1]), None, None, None])
+        elif way == "<" and turns:
+            turn = turns[-1]
+            if turn[1] is None and words[:1] == ["move"]:
+                turn[1] = t
             a = re.search(r"\[st = (-?\d+)ms, mt = (-?\d+)ms", text)
-            if a and st is None:
-                st, mt = int(a.group(1)), int(a.group(2))
+            if a and turn[3] is None:
+                turn[3], turn[4] = int(a.group(1)), int(a.group(2))
             a = re.search(r"nodes = \d+ .*time = (\d+)ms", text)
-            if a and searched is None:
-                searched = int(a.group(1))
-        if after_end and finish is not None and t > finish + 2000:
-            break
-    if clock is None or start is None:
+            if a and turn[5] is None:
+                turn[5] = int(a.group(1))
+    if not turns or base is None or finish is None:
         return None
+    clock = base
+    for i, turn in enumerate(turns[:-1]):
+        if turn[1] is None:
+            return None
+        clock += inc - (turn[1] - turn[0])
+        if mps and (i + 1) % mps == 0:
+            clock += base
+    start, moved, time_cs, st, mt, searched = turns[-1]
     stop = moved if moved is not None else finish
-    if stop is None:
-        return None
-    return {"clock": clock, "used": stop - start, "over": stop - start - clock,
-            "moved": moved is not None, "st": st, "mt": mt, "searched": searched}
+    return {"clock": int(round(clock)), "time": time_cs * 10, "used": stop - start,
+            "over": int(round(stop - start - clock)), "moved": moved is not None,
+            "move": len(turns), "st": st, "mt": mt, "searched": searched}
 
 
 def timing_text(t):
     if not t:
         return "overstep unknown"
-    text = "%+dms (clock %dms, used %dms%s)" % (
-        t["over"], t["clock"], t["used"], "" if t["moved"] else ", no move before the flag")
+    text = "overstep %+dms at its move %d: clock %dms (\"time\" %dms), used %dms%s" % (
+        t["over"], t["move"], t["clock"], t["time"], t["used"],
+        "" if t["moved"] else ", no move before the flag")
     if t["st"] is not None:
         text += " [st %d mt %d]" % (t["st"], t["mt"])
     if t["searched"] is not None:
