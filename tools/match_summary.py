@@ -93,9 +93,14 @@ def classify(gdir):
     hits = len(re.findall(r"<%s\s*: ponder hit" % e1_seat, debug))
     misses = len(re.findall(r"<%s\s*: ponder miss" % e1_seat, debug))
     timing = forfeit_timing(debug, seat[loser]) if fault == "time" and loser else None
+    # The lowest clock xboard gave each engine ("time", centiseconds, never below 1).
+    lowest = {}
+    for eng in (1, 2):
+        clocks = [int(v) for v in re.findall(r">%s\s*: time (-?\d+)" % seat[eng], debug)]
+        lowest[eng] = min(clocks) * 10 if clocks else None
     return {"score": score, "result": result, "reason": reason, "fault": fault,
             "loser": loser or 0, "e1": e1_colour, "plies": plies,
-            "hits": hits, "misses": misses, "timing": timing,
+            "hits": hits, "misses": misses, "timing": timing, "lowest": lowest,
             "game": os.path.basename(os.path.normpath(gdir))}
 
 

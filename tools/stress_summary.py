@@ -7,8 +7,9 @@ Every match directory under OUTDIR (one a cell: time control, opponent, ponderin
 is scored by match_summary.classify. Per time control and opponent: games, the
 engine under test's wins/draws/losses, and its faults: time forfeits, illegal moves,
 crashes, hangs, false claims. Against itself both sides are the engine under test,
-so both sides' faults count. The opponents' own faults are listed apart. Then every
-faulty game by name, each time forfeit with its overstep.
+so both sides' faults count. The opponents' own faults are listed apart, and the
+games in which the engine's clock ("time" from xboard) fell below 100 ms are counted
+as near forfeits. Then every faulty game by name, each time forfeit with its overstep.
 """
 import glob
 import os
@@ -20,6 +21,7 @@ import match_summary  # noqa: E402
 
 FAULTS = ("time", "illegal", "crash", "hang", "claim")
 HEAD = ("forfeits", "illegal", "crashes", "hangs", "false claims")
+LOW_CLOCK = 100     # games in which the engine's clock fell below this: near forfeits
 
 
 def cell_key(name):
@@ -45,7 +47,7 @@ def main():
         key = (tc, opp)
         if key not in table:
             table[key] = {"games": 0, "w": 0, "d": 0, "l": 0, "none": 0, "opp": 0,
-                          "ponder_games": 0, **{f: 0 for f in FAULTS}}
+                          "ponder_games": 0, "low": 0, **{f: 0 for f in FAULTS}}
             order.append(key)
         row = table[key]
         for g in sorted(glob.glob(os.path.join(cell, "games", "*"))):
@@ -56,6 +58,8 @@ def main():
             row["ponder_games"] += ponder == "on"
             row[{"1": "w", "1/2": "d", "0": "l", "none": "none"}[r["score"]]] += 1
             ours = r["loser"] == 1 or (opp == "self" and r["loser"] == 2)
+            clocks = [r["lowest"][1]] + ([r["lowest"][2]] if opp == "self" else [])
+            row["low"] += any(c is not None and c < LOW_CLOCK for c in clocks)
             if r["fault"] and ours:
                 row[r["fault"]] += 1
             elif r["fault"]:
@@ -70,13 +74,14 @@ def main():
 
     print(open(os.path.join(out, "stress-run.txt")).read().rstrip()
           if os.path.exists(os.path.join(out, "stress-run.txt")) else out)
-    cols = ("time control", "opponent", "games", "ponder", "+", "=", "-", "unscored") + HEAD + ("opp faults",)
+    cols = ("time control", "opponent", "games", "ponder", "+", "=", "-", "unscored") + HEAD + \
+        ("opp faults", "clock<%dms" % LOW_CLOCK)
     rows = []
     totals = {}
     for tc, opp in order:
         r = table[(tc, opp)]
         rows.append((tc, opp, r["games"], r["ponder_games"], r["w"], r["d"], r["l"], r["none"])
-                    + tuple(r[f] for f in FAULTS) + (r["opp"],))
+                    + tuple(r[f] for f in FAULTS) + (r["opp"], r["low"]))
         t = totals.setdefault(tc, [0] * (len(cols) - 2))
         for i, v in enumerate(rows[-1][2:]):
             t[i] += v
