@@ -433,6 +433,7 @@ class Run:
         self.answer_ms = collections.defaultdict(list)
         self.faults = []
         self.sessions = 0
+        self.warned = False
 
     def start(self, tag):
         workdir = os.path.join(self.opts.out, "sessions", tag)
@@ -444,6 +445,11 @@ class Run:
         e.send("protover 2")
         if not e.wait_for("feature done=1", 120):
             return e, False
+        # "processors [N]" comes from vorlane.ini's mt and again from the command line's.
+        taken = [l for l in e.recent if l.startswith("processors [")]
+        if taken and taken[-1] != "processors [%d]" % self.opts.threads and not self.warned:
+            print("warning: with mt %d the engine says \"%s\"" % (self.opts.threads, taken[-1]), flush=True)
+            self.warned = True
         return e, True
 
     def failure(self, kind, engine, tracker, text):

@@ -66,6 +66,10 @@ done
 grep -v '^mt ' "$d1/vorlane.ini" > "$rundir/vorlane.ini"
 echo "mt $threads" >> "$rundir/vorlane.ini"
 xargs="-smpCores $threads"
+# The engine says how many threads it has taken.
+got=$(cd "$rundir" && echo quit | timeout 120 $e1 2>/dev/null | grep -o 'processors \[[0-9]*\]' | tail -1)
+[ "$got" = "processors [$threads]" ] ||
+  echo "stress.sh: warning: with mt $threads the engine says \"${got:-nothing}\""
 
 # Engines of a finished cell that are still running: they never answered quit.
 end_leftovers() {
