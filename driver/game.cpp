@@ -150,10 +150,17 @@ void ponder() {
         } else {
             print_std("Pondering for opponent's move ...\n");
             copy_board(*main_searcher, main_board);
+            const uint64_t key = main_board.hash_key;
+            const int player = main_board.player, hply = main_board.hply;
             candidate = find_best_move(*main_searcher);
             predicted = time_control.pondering;
+            // "new", "setboard" or "undo" during the prediction changed the game: the
+            // predicted move belongs to a position that is gone.
+            if (main_board.hash_key != key || main_board.player != player || main_board.hply != hply)
+                candidate = 0;
         }
         if (predicted) {
+            candidate = legal_on_main_board(candidate);
             if (candidate == 0) {
                 time_control.pondering = false;
                 return;

@@ -54,6 +54,11 @@ def classify(gdir):
         if "fatal=1" in status[eng] or ("game_over=0" in status[eng] and not quit_sent):
             loser, fault = eng, "crash"
             break
+    if not fault:
+        for eng in (1, 2):
+            if stopped_answering(debug, seat[eng], status[eng], gdir, eng):
+                loser, fault = eng, "hang"
+                break
     if not fault and re.search(r"wins on time|loses on time|time forfeit", reason, re.I):
         fault = "time"
     elif not fault and re.search(r"illegal move|invalid move", reason + "\n" + xout, re.I) \
@@ -87,17 +92,114 @@ def classify(gdir):
 
     hits = len(re.findall(r"<%s\s*: ponder hit" % e1_seat, debug))
     misses = len(re.findall(r"<%s\s*: ponder miss" % e1_seat, debug))
+    timing = forfeit_timing(debug, seat[loser]) if fault == "time" and loser else None
+    # The lowest clock xboard gave each engine ("time", centiseconds, never below 1).
+    lowest = {}
+    for eng in (1, 2):
+        clocks = [int(v) for v in re.findall(r">%s\s*: time (-?\d+)" % seat[eng], debug)]
+        lowest[eng] = min(clocks) * 10 if clocks else None
     return {"score": score, "result": result, "reason": reason, "fault": fault,
             "loser": loser or 0, "e1": e1_colour, "plies": plies,
-            "hits": hits, "misses": misses}
+            "hits": hits, "misses": misses, "timing": timing, "lowest": lowest,
+            "game": os.path.basename(os.path.normpath(gdir))}
+
+
+def stopped_answering(debug, seat, status, gdir, eng):
+    """An engine that stopped answering: it had started talking, asked not to be
+    killed (sigterm=0), and then either did not exit after xboard's quit (xboard kills
+    its guard, which leaves no exit record, or the stress run found it still running)
+    or was ended by a plain signal."""
+    if os.path.exists(os.path.join(gdir, "orphan%d" % eng)):
+        return True
+    if not re.search(r"<%s\s*: feature .*sigterm=0" % seat, debug):
+        return False
+    if not status.strip():
+        return True
+    return bool(re.search(r"signal=SIG(TERM|KILL|INT|HUP) .*fatal=0", status))
+
+
+DEBUG_LINE = re.compile(r"^(\d+) ([<>])(first|second)\s*: ?(.*)$", re.M)
+
+
+def forfeit_timing(debug, seat):
+    """How far the flag-fallen engine's last turn went past its clock, from xboard's
+    protocol log (milliseconds since xboard started). A turn runs from xboard's
+    "time" line to the engine's move; the last one, when no move came, to the game
+    end. The clock before a turn is rebuilt from "level" and the turns before it, in
+    milliseconds ("time" itself is in centiseconds and never below 1)."""
+    end = re.search(r"GameEnds\([^)]*on time", debug)
+    if not end:
+        return None
+    base = inc = None
+    mps = 0
+    turns = []          # [start, stop, time_cs, st, mt, searched]
+    finish = None
+    for m in DEBUG_LINE.finditer(debug):
+        t, way, who, text = int(m.group(1)), m.group(2), m.group(3), m.group(4)
+        after_end = m.start() > end.start()
+        if after_end and finish is None:
+            finish = t
+        if after_end and t > finish + 2000:
+            break
+        if who != seat:
+            continue
+        words = text.split()
+        if way == ">" and not after_end:
+            if words[0] == "level" and len(words) == 4:
+                mins, _, secs = words[2].partition(":")
+                try:
+                    mps, base = int(words[1]), int(mins) * 60000 + int(secs or 0) * 1000
+                    inc = float(words[3]) * 1000
+                except ValueError:
+                    pass
+            elif words[0] == "time" and len(words) == 2 and words[1].lstrip("-").isdigit():
+                turns.append([t, None, int(words[1]), None, None, None])
+        elif way == "<" and turns:
+            turn = turns[-1]
+            if turn[1] is None and words[:1] == ["move"]:
+                turn[1] = t
+            a = re.search(r"\[st = (-?\d+)ms, mt = (-?\d+)ms", text)
+            if a and turn[3] is None:
+                turn[3], turn[4] = int(a.group(1)), int(a.group(2))
+            a = re.search(r"nodes = \d+ .*time = (\d+)ms", text)
+            if a and turn[5] is None:
+                turn[5] = int(a.group(1))
+    if not turns or base is None or finish is None:
+        return None
+    clock = base
+    for i, turn in enumerate(turns[:-1]):
+        if turn[1] is None:
+            return None
+        clock += inc - (turn[1] - turn[0])
+        if mps and (i + 1) % mps == 0:
+            clock += base
+    start, moved, time_cs, st, mt, searched = turns[-1]
+    stop = moved if moved is not None else finish
+    return {"clock": int(round(clock)), "time": time_cs * 10, "used": stop - start,
+            "over": int(round(stop - start - clock)), "moved": moved is not None,
+            "move": len(turns), "st": st, "mt": mt, "searched": searched}
+
+
+def timing_text(t):
+    if not t:
+        return "overstep unknown"
+    text = "overstep %+dms at its move %d: clock %dms (\"time\" %dms), used %dms%s" % (
+        t["over"], t["move"], t["clock"], t["time"], t["used"],
+        "" if t["moved"] else ", no move before the flag")
+    if t["st"] is not None:
+        text += " [st %d mt %d]" % (t["st"], t["mt"])
+    if t["searched"] is not None:
+        text += " searched %dms" % t["searched"]
+    return text
 
 
 def write_game(gdir):
     r = classify(gdir)
     line = ("score=%s result=%s e1=%s fault=%s loser=%d plies=%d ponder_hits=%d "
-            "ponder_misses=%d reason=%s\n"
+            "ponder_misses=%d%s reason=%s\n"
             % (r["score"], r["result"], r["e1"], r["fault"] or "none", r["loser"],
-               r["plies"], r["hits"], r["misses"], r["reason"]))
+               r["plies"], r["hits"], r["misses"],
+               " overstep=%dms" % r["timing"]["over"] if r["timing"] else "", r["reason"]))
     with open(os.path.join(gdir, "result.txt"), "w") as f:
         f.write(line)
     print("%s: %s" % (os.path.basename(gdir), line.rstrip()), flush=True)
@@ -150,6 +252,9 @@ def summary(outdirs):
               "by rejected claim: %d, hung: %d"
               % (eng, faults["time"], faults["illegal"], faults["crash"],
                  faults["claim"], faults["hang"]))
+        for r in rows:
+            if r["fault"] == "time" and r["loser"] == eng:
+                print("  engine%d on time in game %s: %s" % (eng, r["game"], timing_text(r["timing"])))
     hits = sum(r["hits"] for r in rows)
     misses = sum(r["misses"] for r in rows)
     if hits or misses:

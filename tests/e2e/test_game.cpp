@@ -174,6 +174,43 @@ TEST_F(Game, PonderingGivesWayToForceAndGo) {
     settle(e);
 }
 
+// The engine's only move (the king takes the queen) leaves no principal variation to
+// ponder on, so it first searches for the opponent's move. A command that changes the
+// game during that search leaves nothing to ponder: the predicted move belongs to a
+// position that is gone and must not be made on the new one.
+TEST(GamePrediction, ChangingTheGameDuringThePredictionStopsPondering) {
+    const char* forced = "r5k1/5ppp/8/8/8/8/6q1/7K w - - 0 1";
+    struct Case {
+        const char* command;
+        const char* fen_after;
+    };
+    const Case cases[] = {
+        {"setboard 8/8/6k1/1Q1p4/3P4/2P2K2/8/8 w - - 1 38", "8/8/6k1/1Q1p4/3P4/2P2K2/8/8 w - - 1 38"},
+        {"new", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+        {"undo", forced},   // the search runs on to its end, then finds the game moved back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EngineProcess e;
+        ASSERT_TRUE(e.start(""));
+        settle(e);
+        e.send("hard");
+        e.send("st 1");
+        e.send(std::string("setboard ") + forced);
+        e.send("go");
+        Lines out = until(e, "Pondering for opponent's move ...");
+        ASSERT_EQ(count_prefix(out, "move h1g2"), 1);
+        e.send(c.command);
+        until(e, "nodes = ");   // the prediction search has ended
+        e.send("d");
+        Lines rest = settle(e);
+        EXPECT_EQ(count_prefix(rest, "pondering after move"), 0);
+        EXPECT_EQ(std::count(rest.begin(), rest.end(), std::string(c.fen_after)), 1);
+        e.send("quit");
+        EXPECT_EQ(e.wait_exit(), 0);
+    }
+}
+
 TEST_F(Game, AnalyzeDuringPonderingAnalysesTheGamePosition) {
     start();
     ASSERT_FALSE(reply_and_ponder(nullptr).empty());
