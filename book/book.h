@@ -65,6 +65,18 @@ constexpr int pgn_line_size = 2048;
 constexpr int max_pgn_tokens = pgn_line_size / 2 + 1;
 // The line is modified in place; returns the number of tokens written to out.
 int pgn_move_tokens(PgnState& st, char* line, PgnToken* out);
+// The text of a PGN file in pieces of at most pgn_line_size - 1 characters. A longer
+// line comes in several pieces, each cut after a blank so that no word is split.
+struct PgnLines {
+    FILE* file;
+    char buffer[pgn_line_size];
+    char carried[pgn_line_size];   // a word cut at the buffer's end, for the next piece
+    int carried_length = 0;
+    bool at_line_start = true;     // the next piece begins a line
+    bool at_file_start = true;     // a byte-order mark may come first
+};
+// The next piece, null at the end of the file; *line_start: it begins a line.
+char* pgn_next_piece(PgnLines& in, bool* line_start);
 // Result tag value: 1 White won, 2 Black won, 3 draw, 0 other; -1 when the line is no
 // Result tag (any other tag line).
 int pgn_result_tag(const char* line);
