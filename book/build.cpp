@@ -132,20 +132,17 @@ bool write_entries(FILE* f, const Section& s) {
 }
 
 void write_book(Build& b, const char* book) {
-    FILE* f = std::fopen(book, "wb");
-    if (!f) {
-        print_std("book file %s cannot be created!\n", book);
-        return;
-    }
+    BookWriter w;
+    if (!book_writer_open(w, book)) return;
     print_std("\nw_positions %d\nb_positions %d\n", b.sections[0].count, b.sections[1].count);
     print_std("Sorting...\n");
     for (Section& s : b.sections)
         std::sort(s.entries, s.entries + s.count, [](const BookEntry& x, const BookEntry& y) { return x.key < y.key; });
     print_std("Writing...\n");
-    bool ok = write_book_header(f, uint32_t(b.sections[0].count), uint32_t(b.sections[1].count));
-    ok = ok && write_entries(f, b.sections[0]) && write_entries(f, b.sections[1]);
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) print_std("book file %s could not be written completely!\n", book);
+    bool ok = write_book_header(w.file, uint32_t(b.sections[0].count), uint32_t(b.sections[1].count));
+    ok = ok && write_entries(w.file, b.sections[0]) && write_entries(w.file, b.sections[1]);
+    if (!book_writer_commit(w, ok)) return;
+    book_file_written(book);
     print_std("Finished\n");
 }
 
@@ -166,6 +163,10 @@ void build_book(Searcher& s, const char* pgn, const char* book, int size, int ha
                 complete = false;
                 break;
             }
+        if (complete && std::ferror(in)) {
+            print_std("PGN file %s could not be read!\n", pgn);
+            complete = false;
+        }
         std::fclose(in);
         in = nullptr;
         if (complete) write_book(b, book);
