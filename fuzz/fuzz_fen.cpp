@@ -1,9 +1,11 @@
 // FEN set-up: any text to the validation and the set-up. A refused text leaves the board
 // as it was; an accepted position survives its own FEN, every legal move made and taken
-// back, a perft of depth 2 and the evaluation.
+// back, a perft of depth 2 and its mirror image taken twice, and it scores as its mirror
+// image does.
 #include <cstring>
 
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "engine_support.h"
 
 namespace {
@@ -65,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)perft_count(s, 2, false);
     same_position(s, before, "perft left another position");
-    (void)evaluate(s, eval_full);
+    int score = evaluate(s, eval_full);
+    mirror_board(s);
+    int mirrored = evaluate(s, eval_full);
+    mirror_board(s);
+    same_position(s, before, "the mirror image of the mirror image is another position");
+    fuzz::check(score == mirrored, "a position and its mirror image score differently");
     return 0;
 }

@@ -71,6 +71,33 @@ std::string rewrite_all(const uint8_t* data, size_t size) {
     return out;
 }
 
+// Files an input may name, made again before every input: a PGN file and a book built
+// from it (open as book.dat) and an EPD file.
+const char games_pgn[] =
+    "[Result \"1-0\"]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n"
+    "[Result \"0-1\"]\n1. e4 c5 2. Nf3 d6 3. d4 cxd4 0-1\n"
+    "[Result \"1/2-1/2\"]\n1. d4 d5 2. c4 e6 3. Nc3 Nf6 1/2-1/2\n";
+const char test_epd[] =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - bm e2a6;\n"
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -\n"
+    "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#;\n";
+
+void fresh_files() {
+    static std::string book;
+    if (book.empty()) {
+        fuzz::write_file("games.pgn", reinterpret_cast<const uint8_t*>(games_pgn), sizeof games_pgn - 1);
+        build_book(main_board, "games.pgn", "book.dat", 100, 10, "both");
+        FILE* f = std::fopen("book.dat", "rb");
+        for (int c; f && (c = std::fgetc(f)) != EOF;) book += char(c);
+        if (f) std::fclose(f);
+        fuzz::check(book.size() > 8, "no book built for the interpreter");
+    }
+    fuzz::write_file("games.pgn", reinterpret_cast<const uint8_t*>(games_pgn), sizeof games_pgn - 1);
+    fuzz::write_file("test.epd", reinterpret_cast<const uint8_t*>(test_epd), sizeof test_epd - 1);
+    fuzz::write_file("book.dat", reinterpret_cast<const uint8_t*>(book.data()), book.size());
+    open_book_file("book.dat");
+}
+
 // What a fresh engine has after its start-up, with a clock so short that a search
 // for a move is over after its first iteration.
 void fresh_game() {
@@ -79,8 +106,8 @@ void fresh_game() {
     ponder_move = 0;
     game_result = 0;
     log_on = false;
-    book_on = false;
     egbb_loaded = 0;
+    fresh_files();
     set_driver_defaults();
     time_control.moves_per_control = 10;
     time_control.increment = 0;

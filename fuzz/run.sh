@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs every fuzz target (or those named) for SECONDS each from the committed seed
-# corpus, after replaying the inputs that once crashed it (fuzz/regress/TARGET/).
+# corpus (and its dictionary, fuzz/TARGET.dict), after replaying the inputs that once
+# crashed it (fuzz/regress/TARGET/).
 # New inputs go to BUILD/corpus/TARGET, crashes to BUILD/artifacts/. Up to
 # FUZZ_PARALLEL targets (default 2) run at once. Exits non-zero on any crash.
 #   fuzz/run.sh BUILD SECONDS [TARGET...]
@@ -36,7 +37,9 @@ run_one() {
     fi
   fi
   mkdir -p "$BUILD/corpus/$t"
-  "$bin" -max_total_time="$SECONDS_EACH" -timeout=30 -max_len="$(max_len "$t")" -print_final_stats=1 \
+  dict=""
+  [ -f "$SRC/$t.dict" ] && dict="-dict=$SRC/$t.dict"
+  "$bin" -max_total_time="$SECONDS_EACH" -timeout=30 -max_len="$(max_len "$t")" -print_final_stats=1 $dict \
     -artifact_prefix="$BUILD/artifacts/$t-" "$BUILD/corpus/$t" "$SRC/corpus/$t" > "$log" 2>&1
   status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
