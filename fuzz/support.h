@@ -47,12 +47,17 @@ inline void absolute_arguments(int* argc, char*** argv) {
     *argv = pointers.data();
 }
 
-// The process works in a fresh directory under /tmp, so that every file an input names
-// (books, PGN, EPD files) stays there; it goes at the end of the run.
+// The process works in a fresh directory, so that every file an input names (books,
+// PGN, EPD files) stays there; it goes at the end of the run. In memory when there is
+// a tmpfs: most targets write a file or two for every input.
 inline void enter_scratch_dir(int* argc, char*** argv) {
     absolute_arguments(argc, argv);
-    std::snprintf(scratch, sizeof scratch, "/tmp/vorlane_fuzz_XXXXXX");
-    if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
+    bool made = false;
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+        std::snprintf(scratch, sizeof scratch, "%s/vorlane_fuzz_XXXXXX", base);
+        if ((made = mkdtemp(scratch) != nullptr)) break;
+    }
+    if (!made || chdir(scratch) != 0) std::abort();
     std::atexit([] {
         if (chdir("/") == 0) nftw(scratch, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     });
