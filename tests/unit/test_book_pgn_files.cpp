@@ -2,6 +2,7 @@
 // byte-order mark, stray braces, long runs of '!'. Each must give the book that the
 // same games give when written plainly.
 #include <string>
+#include <sys/stat.h>
 
 #include "test_book_util.h"
 
@@ -63,6 +64,18 @@ TEST_F(PgnReadingTest, ByteOrderMarkAndStrayBraces) {
     std::vector<unsigned char> expected = book_of(plain);
     EXPECT_EQ(book_of("\xEF\xBB\xBF" + plain), expected);
     EXPECT_EQ(book_of("[Result \"1-0\"]\n1. e4 } e5 1-0\n[Result \"0-1\"]\n1. d4 d5 0-1\n"), expected);
+}
+
+// A PGN "file" that cannot be read (here a directory) ends the build with a line and
+// no book, where an empty file builds an empty one.
+TEST_F(PgnReadingTest, UnreadablePgnWritesNoBook) {
+    std::string games = dir.file("games");
+    ASSERT_EQ(mkdir(games.c_str(), 0700), 0);
+    EXPECT_EQ(build(games, 10, 20, "both"), "PGN file " + games + " could not be read!\n");
+    EXPECT_FALSE(file_exists(book));
+    EXPECT_EQ(build(pgn("empty.pgn", ""), 10, 20, "both"),
+              "\nw_positions 0\nb_positions 0\nSorting...\nWriting...\nFinished\n");
+    EXPECT_EQ(read_file(book).size(), 8u);
 }
 
 }  // namespace
