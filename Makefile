@@ -3,10 +3,12 @@ BUILD ?= build
 BUILD32 ?= build32
 BUILD_TSAN ?= build-tsan
 BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 30
 JOBS ?= $(shell n=$$(nproc 2> /dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps deps-test build build-tests build32 play test test32 sanitize tsan bench clean
+.PHONY: all deps deps-test build build-tests build32 play test test32 sanitize tsan fuzz bench clean
 
 all: build
 
@@ -55,8 +57,14 @@ tsan: deps-test
 	@cmake --build $(BUILD_TSAN) -j $(JOBS)
 	@cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1 ctest --output-on-failure
 
+# libFuzzer targets (clang), each run FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
+fuzz: deps-test
+	@cmake -S fuzz -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	@fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
 bench: build
 	@for b in bench/*.sh; do [ -x "$$b" ] && "$$b" $(BUILD); done; true
 
 clean:
-	rm -rf $(BUILD) $(BUILD32) $(BUILD_ASAN) $(BUILD_TSAN)
+	rm -rf $(BUILD) $(BUILD32) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ)

@@ -1,5 +1,6 @@
 // Loading the outside bitbase library on a thread of its own.
 #include "bitbase/bitbase.h"
+#include "bitbase/library_file.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -37,7 +38,7 @@ int load_bitbases(const char* directory, int cache_bytes) {
     if (add_separator) name[length++] = std::strchr(directory, '\\') ? '\\' : '/';
     std::memcpy(name + length, egbb_library_name, name_length + 1);
 
-    void* library = dlopen(name, RTLD_LAZY);
+    void* library = library_file_is_whole(name) ? dlopen(name, RTLD_LAZY) : nullptr;
     if (!library) {
         print_std("EgbbProbe not Loaded!\n");
         return 0;

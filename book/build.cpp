@@ -49,6 +49,9 @@ struct Section {
     }
 };
 
+// What a line is, decided at its start and kept by the pieces of a long one.
+enum class LineKind { moves, tag, skipped };
+
 struct Build {
     Searcher& board;
     int size, half_plies;
@@ -56,6 +59,7 @@ struct Build {
     Section sections[2];
     PgnState pgn;
     int game = 0, line_number = 0, result = 0, plies = 0;
+    LineKind line_kind = LineKind::moves;
 };
 
 void count_result(BookEntry& e, int section, int result, int factor) {
@@ -89,7 +93,7 @@ Step play_token(Build& b, const PgnToken& t) {
     return Step::go_on;
 }
 
-Step read_line(Build& b, char* line) {
+LineKind start_line(Build& b, const char* line) {
     b.line_number++;
     if (line[0] == '[' && b.pgn.comment_depth == 0) {
         int r = pgn_result_tag(line);
@@ -101,11 +105,17 @@ Step read_line(Build& b, char* line) {
             b.plies = 0;
             b.pgn.variation_depth = 0;
         }
-        return Step::go_on;
+        return LineKind::tag;
     }
-    if (line[0] == ' ' || line[0] == '\t' || line[0] == '\n') return Step::go_on;
+    if (line[0] == ' ' || line[0] == '\t' || line[0] == '\n') return LineKind::skipped;
+    return LineKind::moves;
+}
+
+Step read_piece(Build& b, char* piece, bool line_start) {
+    if (line_start) b.line_kind = start_line(b, piece);
+    if (b.line_kind != LineKind::moves) return Step::go_on;
     static PgnToken tokens[max_pgn_tokens];
-    int n = pgn_move_tokens(b.pgn, line, tokens);
+    int n = pgn_move_tokens(b.pgn, piece, tokens);
     for (int i = 0; i < n; i++)
         if (play_token(b, tokens[i]) == Step::stop) return Step::stop;
     return Step::go_on;
@@ -122,20 +132,17 @@ bool write_entries(FILE* f, const Section& s) {
 }
 
 void write_book(Build& b, const char* book) {
-    FILE* f = std::fopen(book, "wb");
-    if (!f) {
-        print_std("book file %s cannot be created!\n", book);
-        return;
-    }
+    BookWriter w;
+    if (!book_writer_open(w, book)) return;
     print_std("\nw_positions %d\nb_positions %d\n", b.sections[0].count, b.sections[1].count);
     print_std("Sorting...\n");
     for (Section& s : b.sections)
         std::sort(s.entries, s.entries + s.count, [](const BookEntry& x, const BookEntry& y) { return x.key < y.key; });
     print_std("Writing...\n");
-    bool ok = write_book_header(f, uint32_t(b.sections[0].count), uint32_t(b.sections[1].count));
-    ok = ok && write_entries(f, b.sections[0]) && write_entries(f, b.sections[1]);
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) print_std("book file %s could not be written completely!\n", book);
+    bool ok = write_book_header(w.file, uint32_t(b.sections[0].count), uint32_t(b.sections[1].count));
+    ok = ok && write_entries(w.file, b.sections[0]) && write_entries(w.file, b.sections[1]);
+    if (!book_writer_commit(w, ok)) return;
+    book_file_written(book);
     print_std("Finished\n");
 }
 
@@ -148,13 +155,18 @@ void build_book(Searcher& s, const char* pgn, const char* book, int size, int ha
     if (!b.sections[0].init(size) || !b.sections[1].init(size)) {
         print_std("not enough memory for a book of %d positions!\n", size);
     } else {
-        static char line[pgn_line_size];
-        bool complete = true;
-        while (std::fgets(line, sizeof line, in))
-            if (read_line(b, line) == Step::stop) {
+        static PgnLines lines;
+        lines = PgnLines{in, {}, {}};
+        bool complete = true, line_start;
+        while (char* piece = pgn_next_piece(lines, &line_start))
+            if (read_piece(b, piece, line_start) == Step::stop) {
                 complete = false;
                 break;
             }
+        if (complete && std::ferror(in)) {
+            print_std("PGN file %s could not be read!\n", pgn);
+            complete = false;
+        }
         std::fclose(in);
         in = nullptr;
         if (complete) write_book(b, book);

@@ -64,7 +64,7 @@ uint32_t merge_section(BookReader* in, const double* weight, int side, FILE* out
     bool have[2];
     for (int k = 0; k < 2; k++)
         if ((have[k] = next[k] < end[k])) cur[k] = read(k);
-    while (have[0] || have[1]) {
+    while ((have[0] || have[1]) && !in[0].read_failed && !in[1].read_failed) {
         int k = !have[1] || (have[0] && cur[0].key <= cur[1].key) ? 0 : 1;
         w.add(cur[k]);
         if ((have[k] = next[k] < end[k])) cur[k] = read(k);
@@ -76,44 +76,44 @@ uint32_t merge_section(BookReader* in, const double* weight, int side, FILE* out
 
 }  // namespace
 
+void merge_readers(BookReader* in, const char* const* names, const char* book, const double* weight) {
+    BookWriter out;
+    if (!book_writer_open(out, book)) return;
+    print_std("Merging...\n");
+    bool ok = write_book_header(out.file, 0, 0);
+    uint32_t counts[2];
+    for (int side = 0; side < 2; side++) counts[side] = merge_section(in, weight, side, out.file, ok);
+    for (int k = 0; k < 2; k++)
+        if (in[k].read_failed) {
+            book_writer_discard(out);
+            print_std("book file %s could not be read!\n", names[k]);
+            return;
+        }
+    ok = std::fseek(out.file, 0, SEEK_SET) == 0 && write_book_header(out.file, counts[0], counts[1]) && ok;
+    if (!book_writer_commit(out, ok)) return;
+    book_file_written(book);
+    for (int k = 0; k < 2; k++)
+        print_std("%d %d positions from %s\n", int(in[k].counts[0]), int(in[k].counts[1]), names[k]);
+    print_std("%d %d positions  to  %s\n", int(counts[0]), int(counts[1]), book);
+    print_std("Finished\n");
+}
+
 void merge_books(const char* book1, const char* book2, const char* book, double w1, double w2) {
     BookReader in[2];
     const char* names[2] = {book1, book2};
-    if (!book_reader_open(in[0], book1) || !book_reader_open(in[1], book2)) {
-        book_reader_close(in[0]);
-        book_reader_close(in[1]);
-        return;
-    }
     for (int k = 0; k < 2; k++) {
-        const char* problem = !book_reader_complete(in[k]) ? "is shorter than its header says"
+        const char* problem = !book_reader_open(in[k], names[k])      ? in[k].problem
                               : same_file(in[k].file, book) ? "would be overwritten by the merge"
                                                             : nullptr;
-        if (problem) {
-            print_std("book file %s %s!\n", names[k], problem);
+        if (!in[k].file || problem) {
+            if (problem) print_std("book file %s %s!\n", names[k], problem);   // a missing book: no word
             book_reader_close(in[0]);
             book_reader_close(in[1]);
             return;
         }
     }
-    FILE* out = std::fopen(book, "wb");
-    if (!out) {
-        print_std("book file %s cannot be created!\n", book);
-        book_reader_close(in[0]);
-        book_reader_close(in[1]);
-        return;
-    }
-    print_std("Merging...\n");
     const double weight[2] = {w1, w2};
-    bool ok = write_book_header(out, 0, 0);
-    uint32_t counts[2];
-    for (int side = 0; side < 2; side++) counts[side] = merge_section(in, weight, side, out, ok);
-    ok = std::fseek(out, 0, SEEK_SET) == 0 && write_book_header(out, counts[0], counts[1]) && ok;
-    ok = std::fclose(out) == 0 && ok;
-    for (int k = 0; k < 2; k++)
-        print_std("%d %d positions from %s\n", int(in[k].counts[0]), int(in[k].counts[1]), names[k]);
-    print_std("%d %d positions  to  %s\n", int(counts[0]), int(counts[1]), book);
-    if (!ok) print_std("book file %s could not be written completely!\n", book);
-    print_std("Finished\n");
+    merge_readers(in, names, book, weight);
     book_reader_close(in[0]);
     book_reader_close(in[1]);
 }

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Enough to drive any learn value to its 16-bit top; more '!' change nothing.
+constexpr int max_annotation_factor = 1 << 30;
+
 struct TokenSink {
     PgnToken* out;
     int count;
@@ -32,10 +35,13 @@ void take_candidate(TokenSink& sink, char* word) {
     if ((q = std::strchr(t, '!'))) {
         *q = 0;
         factor *= 4;
-        for (q++; *q == '!'; q++) factor *= 4;
+        for (q++; *q == '!'; q++)
+            if (factor < max_annotation_factor) factor *= 4;
     }
     if (sink.count < max_pgn_tokens) sink.out[sink.count++] = PgnToken{t, factor};
 }
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool is_bracket(char c) { return c == '(' || c == ')'; }
 
@@ -94,7 +100,7 @@ bool take_word(PgnState& st, TokenSink& sink, char* word) {
         int before = st.variation_depth;
         bool brackets = count_brackets(st, word, st.variation_depth);
         if (open) st.comment_depth++;
-        if (close) st.comment_depth--;
+        if (close && st.comment_depth > 0) st.comment_depth--;   // a stray '}' closes nothing
         if (!close && st.comment_depth <= 0 && !brackets && before == 0) take_candidate(sink, word);
     } else if (st.comment_depth <= 0) {
         if (std::strpbrk(word, "()")) split_variations(st, sink, word);
@@ -128,4 +134,37 @@ int pgn_result_tag(const char* line) {
     if (std::strncmp(v, "0-1", 3) == 0) return 2;
     if (std::strncmp(v, "1/2-1/2", 7) == 0) return 3;
     return 0;
+}
+
+char* pgn_next_piece(PgnLines& in, bool* line_start) {
+    char* buffer = in.buffer;
+    size_t have = size_t(in.carried_length);
+    std::memcpy(buffer, in.carried, have);
+    in.carried_length = 0;
+    *line_start = in.at_line_start;
+    if (!std::fgets(buffer + have, int(sizeof in.buffer - have), in.file)) {
+        if (have == 0) return nullptr;
+        buffer[have] = 0;   // the file ended inside a word carried over
+        in.at_line_start = true;
+        return buffer;
+    }
+    size_t n = have + std::strlen(buffer + have);
+    bool continues = n == sizeof in.buffer - 1 && buffer[n - 1] != '\n';
+    in.at_line_start = !continues;
+    if (continues) {
+        // The word cut at the buffer's end goes whole into the next piece, unless the
+        // piece is all one word.
+        size_t cut = n;
+        while (cut > 0 && !is_blank(buffer[cut - 1])) cut--;
+        if (cut > 0) {
+            in.carried_length = int(n - cut);
+            std::memcpy(in.carried, buffer + cut, n - cut);
+            buffer[cut] = 0;
+        }
+    }
+    if (in.at_file_start) {
+        in.at_file_start = false;
+        if (std::strncmp(buffer, "\xEF\xBB\xBF", 3) == 0) buffer += 3;   // UTF-8 byte-order mark
+    }
+    return buffer;
 }

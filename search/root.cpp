@@ -248,6 +248,9 @@ Move root_list_or_answer(Searcher& s, bool* search_needed) {
 void iterate(Searcher& s) {
     SearchNode& root = s.stack[0];
     TimeControl& tc = time_control;
+    // The depth limit as the search started: an "st" or "level" read by the input poll
+    // would lift it to 64 in a search that has no time limit, and it would never end.
+    const int32_t depth_limit = tc.fixed_depth;
     EasyMove easy;
     if (!tc.infinite && root.scores[0] > root.scores[1] + 175) {
         easy = {true, root.moves[0], root.scores[0]};
@@ -285,7 +288,7 @@ void iterate(Searcher& s) {
         }
         next_window(w, v);
         check_input(s);
-        if (search_depth >= tc.fixed_depth) return;
+        if (search_depth >= depth_limit) return;
         previous_score = root_score;
     }
 }

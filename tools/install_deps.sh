@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs the packages that are missing: "build" (the default) for the engine,
-# "test" also for the tests and the 32-bit build. apt-get runs only when root.
+# "test" also for the tests, the 32-bit build and the fuzz targets (clang's
+# libFuzzer). apt-get runs only when root.
 set -e
 case "${1:-build}" in
   build) want="g++ cmake make" ;;
-  test) want="g++ cmake make googletest libgtest-dev g++-multilib" ;;
+  test) want="g++ cmake make googletest libgtest-dev g++-multilib clang libclang-rt-14-dev" ;;
   *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
 esac
 need=""

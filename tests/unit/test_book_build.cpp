@@ -41,7 +41,7 @@ struct BuildTest : testing::Test {
         build_book(main_board, pgn.c_str(), to.c_str(), size, half_plies, colour);
         return capture_stdout_end();
     }
-    std::string fixture(const char* name) { return std::string(FIXTURES_DIR) + "/" + name; }
+    std::string fixture(const char* name) { return (std::string(FIXTURES_DIR) += "/") += name; }
 };
 
 // Records of tests/fixtures/book_games.pgn with the half-move that reaches them.

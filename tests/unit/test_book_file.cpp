@@ -1,5 +1,8 @@
 // Book file format and lookups: little-endian records, binary search per section,
 // short and missing files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "test_book_util.h"
 
 namespace {
@@ -61,34 +64,53 @@ TEST_F(BookFileTest, EmptyBookFindsNothing) {
 }
 
 TEST_F(BookFileTest, ReadsPastTheEndGiveAllBitsSet) {
-    // The header promises five records, the file holds two and half of a third.
-    std::vector<unsigned char> bytes = book_bytes({white_section[0], white_section[1], white_section[2]},
-                                                  {black_section[0], black_section[1]});
-    bytes.resize(8 + 2 * 16 + 7);
-    open(bytes);
+    // The file shrinks after it was opened: 300 records and half of one more are left.
+    // Large enough that the records past the cut are not in a stdio buffer.
+    std::vector<BookEntry> many;
+    for (int i = 0; i < 20000; i++) many.push_back(entry(uint64_t(i + 1) << 8, 1, 0, 0));
+    open(book_bytes(many, {black_section[0]}));
+    ASSERT_EQ(truncate(dir.file("book.dat").c_str(), 8 + 300 * 16 + 7), 0);
     const BookEntry all_set = entry(~0ull, 0xffff, 0xffff, 0xffff, 0xffff);
-    for (int64_t i : {2, 3, 4, 5, 1000000, -1}) EXPECT_EQ(read_entry(i), (all_set)) << i;
+    for (int64_t i : {10000, 19999, 20000, 1000000, -1}) EXPECT_EQ(read_entry(i), (all_set)) << i;
     BookEntry got;
-    EXPECT_TRUE(find_entry(white_section[0].key, 0, &got));
-    EXPECT_TRUE(find_entry(white_section[1].key, 0, &got));
+    EXPECT_TRUE(find_entry(many[10].key, 0, &got));
+    EXPECT_FALSE(find_entry(many[15000].key, 0, &got));
     EXPECT_FALSE(find_entry(black_section[0].key, 1, &got));
 }
 
-TEST_F(BookFileTest, HeaderCutShortOrHugeStaysInsideTheFile) {
-    open({3, 0, 0});   // counts read as all bits set
-    BookEntry got;
-    for (uint64_t key : {0ull, 0x10ull, 0x8000000000000000ull}) {
-        EXPECT_FALSE(find_entry(key, 0, &got));
-        EXPECT_FALSE(find_entry(key, 1, &got));
+// A file whose header and size disagree is no book: one line, and the book is off.
+TEST_F(BookFileTest, HeaderCutShortOrHugeIsRefused) {
+    std::vector<unsigned char> huge = book_bytes({white_section[0]}, {});
+    for (int i = 0; i < 8; i++) huge[size_t(i)] = 0xff;
+    std::vector<unsigned char> longer = book_bytes(white_section, black_section);
+    longer.push_back(0);
+    std::vector<unsigned char> shorter = book_bytes(white_section, black_section);
+    shorter.pop_back();
+    const struct {
+        std::vector<unsigned char> bytes;
+        const char* why;
+    } cases[] = {
+        {{}, "has no complete header"},
+        {{3, 0, 0}, "has no complete header"},
+        {huge, "is shorter than its header says"},
+        {shorter, "is shorter than its header says"},
+        {longer, "is longer than its header says"},
+    };
+    const std::string path = dir.file("book.dat");
+    for (const auto& c : cases) {
+        write_file(path, c.bytes);
+        book_on = true;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(open_book_file(path.c_str())) << c.why;
+        EXPECT_EQ(capture_stdout_end(), "book file " + path + " " + c.why + "!\n");
+        EXPECT_FALSE(book_on);
+        EXPECT_EQ(white_count, 0);
+        BookEntry got;
+        for (uint64_t key : {0ull, 0x10ull, 0x8000000000000000ull, ~0ull}) {
+            EXPECT_FALSE(find_entry(key, 0, &got));
+            EXPECT_FALSE(find_entry(key, 1, &got));
+        }
     }
-    close_book();
-    std::vector<unsigned char> bytes = book_bytes({white_section[0]}, {});
-    bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0xff;
-    bytes[4] = bytes[5] = bytes[6] = bytes[7] = 0xff;
-    open(bytes);
-    EXPECT_EQ(white_count, 0xffffffffll);
-    EXPECT_TRUE(find_entry(white_section[0].key, 0, &got));
-    EXPECT_FALSE(find_entry(white_section[0].key, 1, &got));
 }
 
 TEST_F(BookFileTest, NoBookFileMeansBookOff) {
@@ -97,6 +119,66 @@ TEST_F(BookFileTest, NoBookFileMeansBookOff) {
     EXPECT_FALSE(book_on);
     BookEntry got;
     EXPECT_FALSE(find_entry(0x10, 0, &got));
+}
+
+// A directory has a size of its own and a FIFO blocks whoever opens it for a writer:
+// neither may be taken for a book.
+TEST_F(BookFileTest, OnlyRegularFilesAreOpened) {
+    const std::string fifo = dir.file("fifo.dat"), directory = dir.file("dir.dat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    for (const std::string& path : {fifo, directory}) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(open_book_file(path.c_str()));
+        EXPECT_EQ(capture_stdout_end(), "book file " + path + " is not a regular file!\n");
+        EXPECT_FALSE(book_on);
+    }
+}
+
+// build and merge into the open book replace it under the reader: it is opened again.
+TEST_F(BookFileTest, WritingTheOpenBookOpensItAgain) {
+    Searcher& board = game_board();
+    open(book_bytes(white_section, black_section));
+    const std::string pgn = dir.file("g.pgn");
+    const char text[] = "[Result \"1-0\"]\n1. d4 d5 1-0\n";
+    write_file(pgn, std::vector<unsigned char>(text, text + sizeof text - 1));
+    testing::internal::CaptureStdout();
+    build_book(board, pgn.c_str(), (dir.path + "/./book.dat").c_str(), 10, 20, "both");
+    capture_stdout_end();
+    uint64_t after_d5 = board.hash_key;
+    EXPECT_TRUE(book_on);
+    EXPECT_EQ(white_count, 1);
+    EXPECT_EQ(black_count, 1);
+    BookEntry got;
+    EXPECT_TRUE(find_entry(after_d5, 1, &got));
+    EXPECT_FALSE(find_entry(white_section[0].key, 0, &got));
+
+    // merge into it, with the book switched off: it stays off.
+    write_file(dir.file("a.dat"), book_bytes(white_section, {}));
+    book_on = false;
+    testing::internal::CaptureStdout();
+    merge_books(dir.file("a.dat").c_str(), dir.file("a.dat").c_str(), dir.file("book.dat").c_str(), 1, 1);
+    capture_stdout_end();
+    EXPECT_FALSE(book_on);
+    EXPECT_EQ(white_count, 3);
+    EXPECT_EQ(black_count, 0);
+    EXPECT_TRUE(find_entry(white_section[2].key, 0, &got));
+    EXPECT_EQ(got.wins, 10);
+
+    // Without a book at start-up, one built under its name is used from then on.
+    close_book();
+    std::remove(dir.file("book.dat").c_str());
+    EXPECT_FALSE(open_book_file(dir.file("book.dat").c_str()));
+    testing::internal::CaptureStdout();
+    build_book(board, pgn.c_str(), dir.file("book.dat").c_str(), 10, 20, "both");
+    capture_stdout_end();
+    EXPECT_TRUE(book_on);
+    EXPECT_TRUE(find_entry(after_d5, 1, &got));
+    // A book written elsewhere leaves the open one alone.
+    testing::internal::CaptureStdout();
+    merge_books(dir.file("a.dat").c_str(), dir.file("a.dat").c_str(), dir.file("other.dat").c_str(), 1, 1);
+    capture_stdout_end();
+    EXPECT_EQ(white_count, 1);
 }
 
 }  // namespace

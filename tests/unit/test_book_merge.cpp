@@ -1,5 +1,12 @@
 // merge: weights on learn, summed counts, one record per key in key order, and the
 // failures that must leave every file alone.
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "test_book_util.h"
 
 namespace {
@@ -83,6 +90,111 @@ TEST_F(MergeTest, FailuresTouchNoFile) {
     write_file(b, good);
     EXPECT_EQ(merge(b, a, a, 1, 1), "book file " + a + " would be overwritten by the merge!\n");
     EXPECT_EQ(read_file(a), good);
+}
+
+// Inputs that are no book files are refused at once: a directory's size read as a
+// record count once made the merge read billions of records into a half-written file.
+TEST_F(MergeTest, InputsThatAreNoBookFilesAreRefused) {
+    write_file(a, book_bytes({entry(0x10, 1, 0, 0)}, {}));
+    const std::string directory = dir.file("dir.dat"), fifo = dir.file("fifo.dat"), cut = dir.file("cut.dat");
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<unsigned char> longer = book_bytes({entry(0x10, 1, 0, 0)}, {entry(0x20, 1, 0, 0)});
+    longer.push_back(7);
+    write_file(b, longer);
+    write_file(cut, {1, 0, 0, 0, 0});
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {directory, "is not a regular file"},
+        {fifo, "is not a regular file"},
+        {b, "is longer than its header says"},
+        {cut, "has no complete header"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(merge(c.path, a, out, 1, 1), "book file " + c.path + " " + c.why + "!\n");
+        EXPECT_EQ(merge(a, c.path, out, 1, 1), "book file " + c.path + " " + c.why + "!\n");
+        EXPECT_FALSE(file_exists(out)) << c.path;
+    }
+    // Nor is an output that is no regular file written to.
+    EXPECT_EQ(merge(a, a, fifo, 1, 1), "book file " + fifo + " is not a regular file!\n");
+    EXPECT_EQ(merge(a, a, directory, 1, 1), "book file " + directory + " is not a regular file!\n");
+}
+
+// The files entries of a directory, to see that no temporary file is left behind.
+std::vector<std::string> names_in(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(MergeTest, ReadErrorEndsTheMergeWithoutOutput) {
+    // Large enough that the records read after the cut are not in a stdio buffer.
+    std::vector<BookEntry> many;
+    for (int i = 0; i < 20000; i++) many.push_back(entry(uint64_t(i + 1) << 20, 1, 0, 0));
+    write_file(a, book_bytes(many, many));
+    write_file(b, book_bytes(many, many));
+    write_file(out, {1, 2, 3});
+    BookReader in[2];
+    ASSERT_TRUE(book_reader_open(in[0], a.c_str()));
+    ASSERT_TRUE(book_reader_open(in[1], b.c_str()));
+    ASSERT_EQ(truncate(b.c_str(), 8 + 60 * 16), 0);   // b shrinks after its header was checked
+    const char* names[2] = {a.c_str(), b.c_str()};
+    const double weight[2] = {1, 1};
+    testing::internal::CaptureStdout();
+    merge_readers(in, names, out.c_str(), weight);
+    EXPECT_EQ(capture_stdout_end(), "Merging...\nbook file " + b + " could not be read!\n");
+    book_reader_close(in[0]);
+    book_reader_close(in[1]);
+    EXPECT_EQ(read_file(out), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"a.dat", "b.dat", "out.dat"}));
+}
+
+// A disk that fills up (here a file size limit) leaves the old book as it was. Run in
+// a child process, which the limit is set for.
+struct WriteErrorTest : MergeTest {
+    std::string pgn = dir.file("g.pgn");
+    void SetUp() override {
+        // Every first move against every reply: 420 records, 6728 bytes.
+        const char* files = "abcdefgh";
+        std::vector<std::string> white, black;
+        for (int f = 0; f < 8; f++)
+            for (const char* rank : {"3", "4"}) white.push_back(std::string(1, files[f]) + rank);
+        for (int f = 0; f < 8; f++)
+            for (const char* rank : {"6", "5"}) black.push_back(std::string(1, files[f]) + rank);
+        for (const char* n : {"Na", "Nc", "Nf", "Nh"}) {
+            white.push_back(std::string(n) + "3");
+            black.push_back(std::string(n) + "6");
+        }
+        std::string games;
+        for (const std::string& w : white)
+            for (const std::string& b : black) games += "[Result \"1-0\"]\n1. " + w + " " + b + " 1-0\n";
+        write_file(pgn, std::vector<unsigned char>(games.begin(), games.end()));
+        std::vector<BookEntry> many;
+        for (int i = 0; i < 200; i++) many.push_back(entry(uint64_t(i + 1) << 20, 1, 0, 0));
+        write_file(a, book_bytes(many, many));
+        write_file(out, {1, 2, 3});
+    }
+    // In the child: a merge and a build into out under a 4096-byte file size limit.
+    bool merge_refused() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string merged = merge(a, a, out, 1, 1);
+        testing::internal::CaptureStdout();
+        build_book(game_board(), pgn.c_str(), out.c_str(), 1000, 20, "both");
+        std::string built = capture_stdout_end();   // cut short by the limit itself
+        return merged == "Merging...\nbook file " + out + " could not be written completely!\n" &&
+               built.find("Writing...\n") != std::string::npos;
+    }
+};
+
+TEST_F(WriteErrorTest, KeepsTheOldOutput) {
+    EXPECT_EXIT(std::_Exit(merge_refused() ? 0 : 1), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(out), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"a.dat", "g.pgn", "out.dat"}));
 }
 
 }  // namespace

@@ -101,4 +101,21 @@ TEST(PgnReader, ResultTags) {
     EXPECT_EQ(pgn_result_tag("[ResultX \"1-0\"]\n"), -1);
 }
 
+// Sixteen '!' overflowed the factor; it stops where any learn is driven to its top.
+TEST(PgnReader, ManyExclamationMarksSaturate) {
+    EXPECT_EQ(moves({"e4!!!!!!!!!!!!!!!"}), "e4/1073741824");   // 15: 4^15
+    EXPECT_EQ(moves({std::string("e4") + std::string(16, '!')}), "e4/1073741824");
+    EXPECT_EQ(moves({std::string("e4") + std::string(200, '!')}), "e4/1073741824");
+    EXPECT_EQ(moves({std::string("e4") + std::string(40, '!') + "?"}), "e4/0");
+}
+
+// A stray '}' must not open a negative comment depth in which tags read as moves.
+TEST(PgnReader, StrayClosingBraceKeepsDepthAtZero) {
+    PgnState st;
+    EXPECT_EQ(moves(st, {"e4 } e5", "}} d4"}), "e4 e5 d4");
+    EXPECT_EQ(st.comment_depth, 0);
+    EXPECT_EQ(moves(st, {"c4 {a comment} Nf3"}), "c4 Nf3");
+    EXPECT_EQ(st.comment_depth, 0);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 #include "bitbase/bitbase.h"
 #include "driver/console.h"
@@ -84,4 +85,58 @@ TEST(DriverBitbase, DirectoriesTooLongForTheNameBufferLoadNothing) {
     EXPECT_EQ(out, "egbb_path too long: EgbbProbe not Loaded!\n");
     EXPECT_EQ(load(fits + "/", 0, &out), 0);   // with its own separator it fits again
     EXPECT_EQ(out, "EgbbProbe not Loaded!\n");
+}
+
+// A half-copied or damaged library must not reach the dynamic loader, which maps its
+// segments and dies of SIGBUS on the pages past the end of the file.
+TEST(DriverBitbase, DamagedLibrariesAreRefusedBeforeLoading) {
+    const std::string whole = fakes + "/full/" + egbb_library_name;
+    const std::string bytes = read_text(whole);
+    ASSERT_GT(bytes.size(), 4096u);
+    const std::string base = fakes + "/damaged";
+    std::filesystem::remove_all(base);
+    int n = 0;
+    auto dir_for = [&](const std::string& content) {
+        std::string dir = base + "/" + std::to_string(n++) + "/";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + egbb_library_name, std::ios::binary) << content;
+        return dir;
+    };
+    std::string not_elf = bytes;
+    not_elf[1] = 'X';
+    std::string other_class = bytes;
+    other_class[4] = other_class[4] == 1 ? 2 : 1;   // 32-bit for a 64-bit build and the other way
+    const struct {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"empty", ""},
+        {"half an ELF header", bytes.substr(0, 30)},
+        {"header without its program headers", bytes.substr(0, 80)},
+        {"cut in the middle", bytes.substr(0, bytes.size() / 2)},
+        {"cut inside the code", bytes.substr(0, 4096 + 100)},
+        {"text", "not a library at all\n"},
+        {"no ELF magic", not_elf},
+        {"other word size", other_class},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(load(dir_for(c.content), 1 << 20, &out), 0) << c.what;
+        EXPECT_EQ(out, "EgbbProbe not Loaded!\n") << c.what;
+    }
+    // Not a regular file: a directory, and a FIFO that would block the loader's open.
+    std::string dir = base + "/dir/";
+    std::filesystem::create_directories(dir + egbb_library_name);
+    std::string out;
+    EXPECT_EQ(load(dir, 1 << 20, &out), 0);
+    EXPECT_EQ(out, "EgbbProbe not Loaded!\n");
+    dir = base + "/fifo/";
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir + egbb_library_name).c_str(), 0600), 0);
+    EXPECT_EQ(load(dir, 1 << 20, &out), 0);
+    EXPECT_EQ(out, "EgbbProbe not Loaded!\n");
+    // The whole file, copied, still loads.
+    EXPECT_EQ(load(dir_for(bytes), 1 << 20, &out), 1);
+    EXPECT_EQ(out, "");
+    std::filesystem::remove_all(base);
 }

@@ -1,0 +1,58 @@
+// The engine's tables and game state for the fuzz targets that drive it.
+#pragma once
+#include "bitbase/bitbase.h"
+#include "board/attacks.h"
+#include "board/board.h"
+#include "book/book.h"
+#include "driver/console.h"
+#include "driver/state.h"
+#include "driver/time_control.h"
+#include "eval/eval.h"
+#include "hash/caches.h"
+#include "hash/tt.h"
+#include "search/searcher.h"
+#include "search/threads.h"
+#include "support.h"
+
+namespace fuzz {
+
+// Once per process, as the start-up does it, without a configuration file, a book or
+// a bitbase library.
+inline void engine_start(int* argc, char*** argv) {
+    enter_scratch_dir(argc, argv);
+    quiet_stdout();
+    init_processors();
+    start_main_processor();
+    egbb_loaded = 0;
+    bitbases_ready = true;
+    bitbase_loader_started = true;
+    init_attack_tables();
+    build_pst();
+    new_game(main_board);
+    set_driver_defaults();
+    book_on = false;
+}
+
+// Fixed-depth search settings, so that a search an input starts stays small.
+inline void depth_limit(int depth) {
+    time_control.fixed_time = no_time_limit;
+    time_control.fixed_depth = depth;
+    time_control.infinite = false;
+    time_control.pondering = false;
+}
+
+// A Searcher of the target's own, ready for set_fen.
+inline Searcher& own_board(int slot = 0) {
+    static Searcher pool[2];
+    static bool ready[2];
+    Searcher& s = pool[slot];
+    if (!ready[slot]) {
+        init_searcher(s);
+        ready[slot] = true;
+    }
+    s.ply = 0;
+    s.current_node = &s.stack[0];
+    return s;
+}
+
+}  // namespace fuzz
