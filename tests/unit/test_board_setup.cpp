@@ -1,7 +1,7 @@
 // Position set-up, FEN writer, keys, copy and history room.
 #include <gtest/gtest.h>
 
-#include "board_test_util.h"
+#include "test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "board/notation.h"
 #include "driver/state.h"
 #include "search/searcher.h"
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
 

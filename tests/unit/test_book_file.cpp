@@ -1,6 +1,6 @@
 // Book file format and lookups: little-endian records, binary search per section,
 // short and missing files.
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // merge: weights on learn, summed counts, one record per key in key order, and the
 // failures that must leave every file alone.
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "driver/commands.h"
 #include "driver/state.h"
 #include "search/searcher.h"
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "eval_test_support.h"
+#include "eval_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and missing moves, the depth limit, determinism.
 #include <cstring>
 
-#include "search_test_util.h"
+#include "search_support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Quiescence search: exchange filter, stand pat, mate in check, quiet checks.
-#include "search_test_util.h"
+#include "search_support.h"
 
 namespace {
 

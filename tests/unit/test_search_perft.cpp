@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "board_test_util.h"
+#include "test_support.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const PerftCase standard[] = {
     {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {46, 2079, 89890}},
 };
 
-TEST(BoardPerft, StandardPositions) {
+TEST(SearchPerft, StandardPositions) {
     for (const PerftCase& c : standard) {
         Searcher& s = board_at(c.fen);
         for (size_t d = 0; d < c.counts.size(); d++)
@@ -33,7 +33,7 @@ TEST(BoardPerft, StandardPositions) {
 }
 
 // The suite's lines: "FEN ;D1 n ;D2 n ..." (some write "; D3").
-TEST(BoardPerft, ClassicSuite) {
+TEST(SearchPerft, ClassicSuite) {
     std::ifstream in(DATA_DIR "/perftsuite.epd");
     ASSERT_TRUE(in) << "perftsuite.epd";
     std::string line;
@@ -58,7 +58,7 @@ TEST(BoardPerft, ClassicSuite) {
 }
 
 // Positions from real games and the suites, counted by an outside engine.
-TEST(BoardPerft, ReferenceFixture) {
+TEST(SearchPerft, ReferenceFixture) {
     auto lines = read_perft_lines(FIXTURES_DIR "/perft_reference.txt");
     ASSERT_GT(lines.size(), 300u);
     for (const PerftLine& p : lines) {

@@ -6,7 +6,7 @@
 #include "search/searcher.h"
 #include "search/threads.h"
 
-TEST(DriverThreads, SlotZeroGetsTheMainSearcherAndItsTables) {
+TEST(SearchThreads, SlotZeroGetsTheMainSearcherAndItsTables) {
     init_processors();
     for (const Processor& p : processors) {
         EXPECT_EQ(p.state, processor_dead);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board/notation.h"
-#include "board_test_util.h"
+#include "test_support.h"
 #include "driver/console.h"
 #include "driver/game.h"
 

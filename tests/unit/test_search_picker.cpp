@@ -5,7 +5,7 @@
 #include <random>
 
 #include "board/see.h"
-#include "board_test_util.h"
+#include "test_support.h"
 #include "search/picker.h"
 
 namespace {
@@ -27,7 +27,7 @@ TEST(BoardSee, Exchanges) {
     for (auto& c : cases) EXPECT_EQ(see(board_at(c.fen), c.m), c.value) << c.fen;
 }
 
-TEST(BoardPicker, SelectBestTakesTheFirstHighest) {
+TEST(SearchPicker, SelectBestTakesTheFirstHighest) {
     SearchNode& n = board_at(start_position).stack[5];
     const int32_t scores[3] = {1, 1, 3};
     for (int i = 0; i < 3; i++) n.moves[i] = Move(i + 1), n.scores[i] = scores[i];
@@ -62,7 +62,7 @@ Move coord(Searcher& s, const char* text) {
     return 0;
 }
 
-TEST(BoardPicker, StagesDuplicatesAndLosingCaptures) {
+TEST(SearchPicker, StagesDuplicatesAndLosingCaptures) {
     Searcher& s = board_at("4k3/8/1p6/2p1n3/8/2B5/8/R3K3 w - - 0 1");
     Move bxe5 = coord(s, "c3e5"), rxa1 = coord(s, "a1a7"), bxb4 = coord(s, "c3b4");
     ASSERT_NE(bxe5, 0u);
@@ -94,7 +94,7 @@ TEST(BoardPicker, StagesDuplicatesAndLosingCaptures) {
     EXPECT_EQ(next_move(v), 0u);
 }
 
-TEST(BoardPicker, WholeScoreClassesMatchRepeatedSelection) {
+TEST(SearchPicker, WholeScoreClassesMatchRepeatedSelection) {
     std::mt19937 rng(5);
     for (const char* fen : {start_position, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                             "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"}) {
@@ -140,7 +140,7 @@ TEST(BoardPicker, WholeScoreClassesMatchRepeatedSelection) {
     clear_history_table();
 }
 
-TEST(BoardPicker, CrowdedPositionsStayInTheirLists) {
+TEST(SearchPicker, CrowdedPositionsStayInTheirLists) {
     // Eighty losing queen captures; a list of pseudo-legal moves past 256.
     for (const char* fen : {"rrqqqrqk/qPqqPPqP/rPPPqPPq/PqqPPqqP/PrPqqPqP/qPrPPPPq/PPqqPPqq/K7 b - - 0 1",
                             "qqqqqqqk/q6q/q6q/q6q/q2q3q/qq5q/PPq3qq/KBq1qq2 b - - 0 1"}) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bitbase/bitbase.h"
-#include "board_test_util.h"
+#include "test_support.h"
 #include "book/book.h"
 #include "driver/state.h"
 #include "driver/time_control.h"

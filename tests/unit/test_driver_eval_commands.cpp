@@ -6,7 +6,7 @@
 #include "driver/console.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
-#include "eval_test_support.h"
+#include "eval_support.h"
 
 namespace {
 

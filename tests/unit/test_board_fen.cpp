@@ -23,7 +23,7 @@ std::string epd_fen(const std::string& line) {
 
 }  // namespace
 
-TEST(DriverFen, AcceptsWellFormedPositions) {
+TEST(BoardFen, AcceptsWellFormedPositions) {
     const char* good[] = {
         start_fen,
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ",   // as setboard joins it
@@ -46,7 +46,7 @@ TEST(DriverFen, AcceptsWellFormedPositions) {
     for (const char* fen : good) EXPECT_TRUE(fen_is_valid(fen)) << fen;
 }
 
-TEST(DriverFen, RefusesEveryKindOfMalformedText) {
+TEST(BoardFen, RefusesEveryKindOfMalformedText) {
     const char* bad[] = {
         "",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",                // seven ranks
@@ -110,7 +110,7 @@ TEST(DriverFen, RefusesEveryKindOfMalformedText) {
     EXPECT_TRUE(fen_is_valid(padded.c_str()));
 }
 
-TEST(DriverFen, ValidTextsComeBackFromTheSetUp) {
+TEST(BoardFen, ValidTextsComeBackFromTheSetUp) {
     const char* fens[] = {
         start_fen,
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -140,7 +140,7 @@ TEST(DriverFen, ValidTextsComeBackFromTheSetUp) {
     }
 }
 
-TEST(DriverFen, AcceptsEveryPositionOfTheTestSuites) {
+TEST(BoardFen, AcceptsEveryPositionOfTheTestSuites) {
     int checked = 0;
     const std::string dir = DATA_DIR;
     std::vector<std::string> files = {"perftsuite.epd", "wac.epd", "bk.epd", "kaufman.epd", "ecmgcp.epd",
