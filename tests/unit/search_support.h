@@ -21,7 +21,7 @@ struct SearchResult {
 
 inline void search_tables() {
     static bool done = [] {
-        board_tables();
+        init_test_tables();
         set_tt_size(1 << 14);
         return true;
     }();
@@ -42,18 +42,6 @@ inline void depth_limit(int depth) {
     time_control.pondering = false;
 }
 
-// The move in the legal list of s with these coordinates ("e2e4", "e7e8q").
-inline Move coord_move(Searcher& s, const char* text) {
-    for (Move m : legal_moves(s)) {
-        int f = move_from(m), t = move_to(m);
-        if (text[0] - 'a' == (f & 7) && text[1] - '1' == (f >> 4) && text[2] - 'a' == (t & 7) &&
-            text[3] - '1' == (t >> 4) && (!text[4] || piece_letters[move_promotion(m)] == (text[4] & ~32) ||
-                                          piece_letters[move_promotion(m)] == text[4]))
-            return m;
-    }
-    return 0;
-}
-
 inline SearchResult search_position(const char* fen, int depth, int style = 1, const char* then = nullptr) {
     search_tables();
     clear_tt();
@@ -62,7 +50,7 @@ inline SearchResult search_position(const char* fen, int depth, int style = 1, c
     s.current_node = &s.stack[0];
     EXPECT_TRUE(set_fen(s, fen)) << fen;
     if (then) {
-        Move m = coord_move(s, then);
+        Move m = legal_move(s, then);
         EXPECT_NE(m, 0u) << then;
         do_move(s, m);
     }

@@ -1,5 +1,5 @@
-// The PGN move-text reader: what the plain reader always read stays as it was; move
-// numbers glued to moves, glyphs, variations and ';' comments are read as PGN means them.
+// The PGN move-text reader: plain move lists, move numbers glued to moves, glyphs,
+// variations and ';' comments, read as PGN means them.
 #include <cstring>
 #include <string>
 

@@ -1,10 +1,6 @@
 // Perft counts through the picker: the standard positions and the classic suite.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-
 #include "test_support.h"
 
 namespace {
@@ -32,25 +28,16 @@ TEST(SearchPerft, StandardPositions) {
     }
 }
 
-// The suite's lines: "FEN ;D1 n ;D2 n ..." (some write "; D3").
+// The suite's counts up to depth 4.
 TEST(SearchPerft, ClassicSuite) {
-    std::ifstream in(DATA_DIR "/perftsuite.epd");
-    ASSERT_TRUE(in) << "perftsuite.epd";
-    std::string line;
+    const auto lines = read_perft_lines(DATA_DIR "/perftsuite.epd");
+    ASSERT_FALSE(lines.empty()) << "perftsuite.epd";
     int positions = 0;
-    while (std::getline(in, line)) {
-        size_t semi = line.find(';');
-        if (semi == std::string::npos) continue;
-        std::string fen = line.substr(0, semi);
-        while (!fen.empty() && fen.back() == ' ') fen.pop_back();
-        Searcher& s = board_at(fen.c_str());
-        for (size_t p = semi; p != std::string::npos; p = line.find(';', p + 1)) {
-            size_t d = line.find('D', p);
-            if (d == std::string::npos) break;
-            int depth = std::atoi(line.c_str() + d + 1);
-            long long expect = std::atoll(line.c_str() + line.find(' ', d));
-            if (depth > 4) break;
-            EXPECT_EQ(perft_count(s, depth, false), expect) << fen << " depth " << depth;
+    for (const PerftLine& p : lines) {
+        Searcher& s = board_at(p.fen.c_str());
+        for (const PerftCount& c : p.counts) {
+            if (c.depth > 4) break;
+            EXPECT_EQ(perft_count(s, c.depth, false), c.count) << p.fen << " depth " << c.depth;
         }
         positions++;
     }
@@ -63,7 +50,8 @@ TEST(SearchPerft, ReferenceFixture) {
     ASSERT_GT(lines.size(), 300u);
     for (const PerftLine& p : lines) {
         Searcher& s = board_at(p.fen.c_str());
-        EXPECT_EQ(perft_count(s, p.depth, false), p.count) << p.fen << " depth " << p.depth;
+        for (const PerftCount& c : p.counts)
+            EXPECT_EQ(perft_count(s, c.depth, false), c.count) << p.fen << " depth " << c.depth;
     }
 }
 
