@@ -81,7 +81,12 @@ inline bool in_check(const Board& b) { return last_record(b).checks != 0; }
 inline Square king_square(const Board& b, int colour) { return b.list_head[colour * 6 + 1]->square; }
 
 // Tables shared with other parts.
-extern const uint64_t hash_keys[920];
+// hash_keys: piece code * 64 + square (0-895), then the en-passant files and the castling rights.
+constexpr int ep_key_base = 14 * 64;
+constexpr int castle_key_base = ep_key_base + 8;
+extern const uint64_t hash_keys[castle_key_base + 16];
+inline uint64_t ep_key(Square ep) { return hash_keys[ep_key_base + (ep & 7)]; }
+inline uint64_t castle_key(int rights) { return hash_keys[castle_key_base + rights]; }
 extern uint64_t piece_keys88[14][128];   // hash_keys of the men by 0x88 square, built at start-up
 extern uint64_t square_mask[128];
 extern int32_t pst[14][128];   // middle game at s, endgame at s + 8

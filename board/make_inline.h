@@ -83,12 +83,10 @@ constexpr CastleMasks castle_masks;
 void make_special(Board& b, Move m);
 void undo_special(Board& b, const UndoRecord& r);
 
-constexpr Move special_bits = 0x3f000000u;   // promotion, en passant, castling
-
 // The steps every kind of move shares.
 [[gnu::always_inline]] inline void drop_ep(Board& b, uint64_t& key) {
     if (b.epsquare) {
-        key ^= hash_keys[896 + (b.epsquare & 7)];
+        key ^= ep_key(b.epsquare);
         b.epsquare = 0;
     }
 }
@@ -97,7 +95,7 @@ constexpr Move special_bits = 0x3f000000u;   // promotion, en passant, castling
     if (b.castle) {
         int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
         if (c != b.castle) {
-            key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
+            key ^= castle_key(b.castle) ^ castle_key(c);
             b.castle = c;
         }
     }
@@ -215,7 +213,7 @@ template <int me>
 // castling by make_special.
 [[gnu::always_inline]] inline void fast_do_move(Board& b, Move m) {
     using namespace make_detail;
-    if (m & 0x3ff00000u) {
+    if (m & capture_or_special) {
         if (m & special_bits) make_special(b, m);
         else if (b.player == white) capture_by<white>(b, m);
         else capture_by<black>(b, m);
@@ -242,7 +240,7 @@ template <int me>
         b.fifty = 0;
         if (to - from == 2 * pawn_dir[me]) {
             b.epsquare = (from + to) / 2;
-            key ^= hash_keys[896 + (b.epsquare & 7)];
+            key ^= ep_key(b.epsquare);
         }
     } else {
         b.pieces_bb[me] ^= both;
@@ -266,7 +264,7 @@ template <int me>
     b.castle = r.castle;
     b.fifty = r.fifty;
     std::memcpy(&b.occupied, &r.occupied, saved_block);
-    if (m & 0x3ff00000u) {
+    if (m & capture_or_special) {
         if (m & special_bits) undo_special(b, r);
         else undo_capture(b, r);
         return;

@@ -66,7 +66,7 @@ void make_special(Board& b, Move m) {
     }
     if (m & castle_flag) {
         Square rd = to > from ? to - 1 : to + 1;
-        if (attack_vector(rd - k).bits & 4) {
+        if (attack_vector(rd - k).bits & attack_rook) {
             uint64_t line = rank_of(rd) == rank_of(k) ? between88(from, k) : between88(rd, k);
             if (!(line & occ)) {
                 checks += 2;
@@ -153,7 +153,7 @@ void make_special(Board& b, Move m) {
         b.fifty = 0;
         if (to - from == 2 * pawn_dir[me]) {
             b.epsquare = (from + to) / 2;
-            key ^= hash_keys[896 + (b.epsquare & 7)];
+            key ^= ep_key(b.epsquare);
         }
     } else if (w) {
         b.fifty = 0;
@@ -222,7 +222,7 @@ void push_null(Searcher& s) {
     r.checks = 0;
     r.check_square = 0;
     if (s.epsquare) {
-        s.hash_key ^= hash_keys[896 + (s.epsquare & 7)];
+        s.hash_key ^= ep_key(s.epsquare);
         s.epsquare = 0;
     }
     std::swap(s.player, s.opponent);

@@ -191,8 +191,8 @@ void rebuild(Searcher& s) {
         s.man_count[c]++;
         s.men_total++;
     }
-    if (s.epsquare) s.hash_key ^= hash_keys[896 + (s.epsquare & 7)];
-    s.hash_key ^= hash_keys[904 + s.castle];
+    if (s.epsquare) s.hash_key ^= ep_key(s.epsquare);
+    s.hash_key ^= castle_key(s.castle);
     find_setup_checks(s);
     last_book_ply = s.hply;
     setup_flag = 1;

@@ -18,7 +18,7 @@ namespace {
 
 // Picker stages of a quiescence node (kept in gen_status): a node in check only
 // searches evasions, the others captures, then (near the start) quiet checks.
-enum QStage : int { q_captures = 2, q_checks = 3, q_done = 4, q_evasions = 5, q_evading = 6 };
+enum QStage : int { q_entered = 0, q_captures = 2, q_checks = 3, q_done = 4, q_evasions = 5, q_evading = 6 };
 
 // The scoring loops note the first of the highest scores on the way and put it in
 // front, so the first pick needs no pass of its own.
@@ -113,7 +113,7 @@ enum QStep : int { q_enter, q_next, q_finish };
 QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.nodes++;
     s.qnodes++;
-    n.gen_status = 0;
+    n.gen_status = q_entered;
     n.pv_length = s.ply;
     n.best_score = -infinity_score;
     n.best_move = 0;

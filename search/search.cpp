@@ -11,6 +11,7 @@
 #include "driver/input_poll.h"
 #include "eval/eval.h"
 #include "hash/tt.h"
+#include "search/picker.h"
 #include "search/search.h"
 #include "search/split.h"
 
@@ -24,6 +25,10 @@ inline int plies(int depth) { return depth >> 3; }
 inline void store(Searcher& s, const SearchNode& n) {
     tt_store(s.player, s.hash_key, plies(n.depth), s.ply, n.hash_flag, n.best_score, n.best_move, n.mate_threat);
 }
+
+// A node in state_null has its null move to try (at the dispatch) or under way (when its
+// child returns); the low two bits tell it from the move-loop states (moves, iid).
+inline bool null_move_step(const SearchNode& n) { return (n.search_state & 3) == state_null; }
 
 constexpr int next_types[3] = {pv_node, all_node, cut_node};   // by NodeType
 inline int next_type(int type) { return next_types[type]; }
@@ -44,7 +49,7 @@ Step node_entry(Searcher& s, bool reuse) {
     const bool again = n.search_state == state_iid_check || n.search_state == state_after_iid;
     const Move validated = again ? n.hash_move : 0;
     const int threat = n.mate_threat;
-    n.gen_status = 0;
+    n.gen_status = picker_new;
     n.hash_flag = upper;
     n.pv_length = s.ply;
     n.legal_moves = 0;
@@ -111,7 +116,7 @@ Step dispatch(Searcher& s) {
         n.search_state = state_moves;
         return step_moves;
     }
-    return (n.search_state & 3) == 1 ? step_null : step_moves;
+    return null_move_step(n) ? step_null : step_moves;
 }
 
 // Null move: let the opponent move twice; if even that fails high, so does this node.
@@ -187,7 +192,7 @@ Step end_iid(Searcher& s) {
     n.alpha = n.saved_alpha;
     n.beta = n.saved_beta;
     n.depth = n.saved_depth;
-    n.gen_status = 0;
+    n.gen_status = picker_new;
     n.hash_flag = upper;
     n.legal_moves = 0;
     n.best_score = -infinity_score;
@@ -203,8 +208,8 @@ inline Step after_moves(const SearchNode& n) { return n.search_state == state_ii
 // check or the node is under mate threat. Whether a plain move checks is known from the
 // board before it, so such a move is never made and taken back.
 inline bool pruned_by_count(const Searcher& s, const SearchNode& n, Move m) {
-    if (n.legal_moves < 24 || n.node_type == pv_node || n.gen_status != 5 || plies(n.depth) > 3 || n.mate_threat ||
-        (m & make_detail::special_bits) || move_is_capture(m))
+    if (n.legal_moves < 24 || n.node_type == pv_node || n.gen_status != picking_quiets || plies(n.depth) > 3 ||
+        n.mate_threat || (m & capture_or_special))
         return false;
     UndoRecord r;
     make_detail::plain_checks(s, r, move_from(m), move_to(m), move_piece(m), s.player, king_square(s, s.opponent),
@@ -245,7 +250,7 @@ Step child_setup(Searcher& s) {
     const int d = plies(n.depth);
     const int count = n.legal_moves;
     const bool checks = s.history[s.hply - 1].checks != 0;
-    const bool quiet_stage = n.gen_status == 5;
+    const bool quiet_stage = n.gen_status == picking_quiets;
 
     c.depth = n.depth - unit_depth;
     c.reduction = 0;
@@ -365,7 +370,7 @@ inline Step search_again(SearchNode& c, const SearchNode& n) {
 Step resume(Searcher& s) {
     SearchNode& c = *s.current_node;
     SearchNode& n = *(s.current_node - 1);
-    if ((n.search_state & 3) == 1) return null_move_result(s);
+    if (null_move_step(n)) return null_move_result(s);
     const int v = -c.best_score;
     if (n.node_type == pv_node && c.node_type == cut_node && v > n.alpha && v < n.beta) return search_again(c, n);
     if (c.reduction > 0 && v >= n.beta) {
