@@ -6,7 +6,7 @@
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
-#include "board/make_inline.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/see.h"
 #include "eval/eval.h"

@@ -7,7 +7,7 @@
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
-#include "board/make_inline.h"
+#include "board/make_move.h"
 #include "driver/input_poll.h"
 #include "eval/eval.h"
 #include "hash/tt.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <utility>
 
-#include "board/make_inline.h"
+#include "board/make_move.h"
 
 namespace make_detail {
 namespace {

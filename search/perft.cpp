@@ -1,5 +1,5 @@
 // Leaf counting through the search's own machinery: the picker and push/pop.
-#include "board/make_inline.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "driver/console.h"
 #include "search/picker.h"
