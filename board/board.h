@@ -107,14 +107,8 @@ void keep_history_room(Board& b);                   // call after a move made ou
 extern char last_fen[128];
 extern int32_t last_book_ply;
 
-// Making and unmaking (board/makemove.cpp).
-void do_move(Board& b, Move m);
-void undo_move(Board& b);
-void push_move(Searcher& s, Move m);
-void pop_move(Searcher& s);
+// Moves are made and unmade by do_move / undo_move (push_move / pop_move on a Searcher)
+// of board/make_move.h. The null move and the draw test (board/make_special.cpp):
 void push_null(Searcher& s);
 void pop_null(Searcher& s);
 int is_draw(const Board& b);
-void list_insert(Board& b, Piece code, Square square, PieceNode* after);
-PieceNode* list_remove(Board& b, Piece code, Square square);
-void node_swap(Board& b, Square a, Square c);

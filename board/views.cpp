@@ -2,6 +2,7 @@
 #include "board/notation.h"
 
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "driver/console.h"
 #include "search/searcher.h"

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "book/book.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "board/make_move.h"
 #include "board/notation.h"
 #include "book/book.h"
 #include "driver/console.h"

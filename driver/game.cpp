@@ -3,6 +3,7 @@
 #include "driver/game.h"
 
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "driver/console.h"

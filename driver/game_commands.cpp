@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/make_move.h"
 #include "driver/commands.h"
 #include "board/notation.h"
 #include "driver/console.h"

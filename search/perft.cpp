@@ -26,15 +26,15 @@ int64_t perft_count(Searcher& s, int depth, bool dots) {
         Move m = next_move_quick(s);
         if (!m) {
             if (s.ply == start) return leaves;
-            fast_pop_move(s);
+            pop_move(s);
             continue;
         }
-        fast_push_move(s, m);
+        push_move(s, m);
         if (child_depth <= 0) {
             leaves++;
-            fast_pop_move(s);
+            pop_move(s);
         } else if (s.ply >= max_ply - 1) {
-            fast_pop_move(s);
+            pop_move(s);
         } else {
             if (dots && s.ply == start + 1) print_std(".");
             start_node(*s.current_node, child_depth);

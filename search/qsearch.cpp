@@ -161,7 +161,7 @@ QStep q_next_child(Searcher& s, SearchNode& n) {
     }
     n.legal_moves++;
     n.current_move = m;
-    fast_push_move(s, m);
+    push_move(s, m);
     prefetch_eval_cache(s);
     SearchNode& c = *s.current_node;
     c.alpha = -n.beta;
@@ -174,7 +174,7 @@ QStep q_next_child(Searcher& s, SearchNode& n) {
 // Back in the parent after a child: take its score, maybe cut off.
 QStep q_resume(Searcher& s) {
     SearchNode& c = *s.current_node;
-    fast_pop_move(s);
+    pop_move(s);
     SearchNode& n = *s.current_node;
     int v = -c.best_score;
     if (v <= n.best_score) return q_next;

@@ -7,6 +7,7 @@
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "book/book.h"
 #include "driver/console.h"

@@ -238,7 +238,7 @@ Step move_loop(Searcher& s) {
         return after_moves(n);
     }
     if (pruned_by_count(s, n, m)) return step_moves;
-    fast_push_move(s, m);
+    push_move(s, m);
     return step_child;
 }
 
@@ -291,14 +291,14 @@ Step child_setup(Searcher& s) {
 
     if (d <= 7 && !extended && quiet_stage && n.node_type != pv_node) {
         if (d <= 3 && count >= 24) {
-            fast_pop_move(s);
+            pop_move(s);
             return step_moves;
         }
         int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
         c.eval_flags = 1;
         int e = -evaluate(s, eval_estimate);
         if (margin + e < n.alpha) {
-            fast_pop_move(s);
+            pop_move(s);
             if (e > n.best_score) {
                 n.best_score = e;
                 n.best_move = m;
@@ -378,7 +378,7 @@ Step resume(Searcher& s) {
         c.reduction = 0;
         return search_again(c, n);
     }
-    fast_pop_move(s);
+    pop_move(s);
     const Move m = n.current_move;
     if (v > n.best_score) {
         n.best_score = v;

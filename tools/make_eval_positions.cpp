@@ -12,6 +12,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/make_move.h"
 #include "board/notation.h"
 #include "eval/eval.h"
 #include "search/searcher.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "driver/console.h"
