@@ -242,7 +242,120 @@ Step move_loop(Searcher& s) {
     return step_child;
 }
 
-// Child set-up: extensions, move-count and futility pruning, reductions, window.
+// Extensions of the move just made: whether it extends (a move that does is neither
+// pruned nor reduced; *extended) and by how many eighths of a ply (at most one ply is used).
+inline int extension(const Searcher& s, const SearchNode& n, Move m, int d, bool checks, bool* extended) {
+    bool ext = false;
+    int x = 0;
+    if (n.node_type == pv_node) {
+        // The move that led to the parent: its check and its capture.
+        const UndoRecord& before = s.hply >= 2 ? s.history[s.hply - 2] : s.setup_record;
+        const Move p = s.hply >= 2 ? before.move : 0;
+        if (checks) {
+            ext = true;
+            x = unit_depth;
+        }
+        if (n.count == 1 && before.checks != 0) {
+            ext = true;
+            x += unit_depth;
+        }
+        if (pawn_push_class(s, m)) {
+            ext = true;
+            x += unit_depth;
+        }
+        if (move_is_capture(m) && p && move_is_capture(p) && move_to(p) == move_to(m) &&
+            piece_value[move_captured(m)] == piece_value[move_captured(p)] && n.scores[n.current_index - 1] > 0) {
+            ext = true;
+            x += unit_depth;
+        }
+    } else {
+        if (checks) ext = true;
+        if (d >= 6 && pawn_push_class(s, m)) ext = true;
+    }
+    if (n.mate_threat) ext = true;
+    if (move_is_capture(m) && piece_type[move_captured(m)] != pawn && s.piece_material[0] + s.piece_material[1] == 0) {
+        ext = true;
+        x += unit_depth;
+    }
+    *extended = ext;
+    return x;
+}
+
+// Move-count and futility pruning of a quiet move at a shallow non-PV node: true when the
+// move is taken back unsearched (a futile one still counts as the best when its estimate is).
+inline bool pruned(Searcher& s, SearchNode& n, SearchNode& c, Move m, int d, int count) {
+    if (d <= 3 && count >= 24) {
+        pop_move(s);
+        return true;
+    }
+    int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
+    c.eval_flags = 1;
+    int e = -evaluate(s, eval_estimate);
+    if (margin + e < n.alpha) {
+        pop_move(s);
+        if (e > n.best_score) {
+            n.best_score = e;
+            n.best_move = m;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Late-move reductions of a late quiet move, by how late it comes and how deep the child is.
+inline void reduce(SearchNode& c, const SearchNode& n, int count) {
+    c.depth -= unit_depth;
+    c.reduction = 1;
+    if (n.node_type == pv_node) {
+        if (count >= 28 && c.depth >= 4 * unit_depth) {
+            c.depth -= unit_depth;
+            c.reduction++;
+        }
+    } else if (count >= 8) {
+        if (c.depth >= 4 * unit_depth) {
+            c.depth -= unit_depth;
+            c.reduction++;
+            if (count >= 24 && c.depth >= 4 * unit_depth) {
+                c.depth -= unit_depth;
+                c.reduction++;
+            }
+            if (count >= 32 && c.depth >= 4 * unit_depth) {
+                c.depth -= unit_depth;
+                c.reduction++;
+            }
+        } else if (count > 16 && c.depth > unit_depth) {
+            c.depth -= unit_depth;
+            c.reduction++;
+        }
+    }
+}
+
+// The child's window and node type: a null window for the later moves of a PV node.
+// Then the loads the child makes first. A prefetch that misses stalls about as long as
+// the load, so only what the child is sure to read: the table when it is searched here,
+// the evaluation cache when it goes to the quiescence search (its stand pat) or may try
+// a null move (the futility estimate above never reads the cache).
+inline void open_child(Searcher& s, SearchNode& c, const SearchNode& n, int count, bool checks) {
+    if (n.node_type == pv_node && count > 1) {
+        c.alpha = -n.alpha - 1;
+        c.beta = -n.alpha;
+        c.node_type = cut_node;
+    } else {
+        c.alpha = -n.beta;
+        c.beta = -n.alpha;
+        c.node_type = n.next_node_type;
+    }
+    c.search_state = state_null;
+    if (c.depth > 0) {
+        tt_prefetch(s.player, s.hash_key);
+        if (c.depth >= 2 * unit_depth && c.node_type != pv_node && !checks) prefetch_eval_cache(s);
+    } else {
+        prefetch_eval_cache(s);
+    }
+}
+
+// Child set-up: extensions, then for a quiet move that does not extend pruning and
+// reductions, then the child's window.
 Step child_setup(Searcher& s) {
     SearchNode& c = *s.current_node;
     SearchNode& n = *(s.current_node - 1);
@@ -254,107 +367,15 @@ Step child_setup(Searcher& s) {
 
     c.depth = n.depth - unit_depth;
     c.reduction = 0;
-    bool extended = false;
-    int x = 0;
-    if (n.node_type == pv_node) {
-        // The move that led to the parent: its check and its capture.
-        const UndoRecord& before = s.hply >= 2 ? s.history[s.hply - 2] : s.setup_record;
-        const Move p = s.hply >= 2 ? before.move : 0;
-        if (checks) {
-            extended = true;
-            x = unit_depth;
-        }
-        if (n.count == 1 && before.checks != 0) {
-            extended = true;
-            x += unit_depth;
-        }
-        if (pawn_push_class(s, m)) {
-            extended = true;
-            x += unit_depth;
-        }
-        if (move_is_capture(m) && p && move_is_capture(p) && move_to(p) == move_to(m) &&
-            piece_value[move_captured(m)] == piece_value[move_captured(p)] && n.scores[n.current_index - 1] > 0) {
-            extended = true;
-            x += unit_depth;
-        }
-    } else {
-        if (checks) extended = true;
-        if (d >= 6 && pawn_push_class(s, m)) extended = true;
-    }
-    if (n.mate_threat) extended = true;
-    if (move_is_capture(m) && piece_type[move_captured(m)] != pawn && s.piece_material[0] + s.piece_material[1] == 0) {
-        extended = true;
-        x += unit_depth;
-    }
+    bool extended;
+    const int x = extension(s, n, m, d, checks, &extended);
     c.extended = extended;
     c.depth += std::min(x, unit_depth);
-
-    if (d <= 7 && !extended && quiet_stage && n.node_type != pv_node) {
-        if (d <= 3 && count >= 24) {
-            pop_move(s);
-            return step_moves;
-        }
-        int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
-        c.eval_flags = 1;
-        int e = -evaluate(s, eval_estimate);
-        if (margin + e < n.alpha) {
-            pop_move(s);
-            if (e > n.best_score) {
-                n.best_score = e;
-                n.best_move = m;
-            }
-            return step_moves;
-        }
-    }
-
+    if (d <= 7 && !extended && quiet_stage && n.node_type != pv_node && pruned(s, n, c, m, d, count))
+        return step_moves;
     const int threshold = n.node_type == pv_node ? 8 : 2;
-    if (c.depth > unit_depth && !extended && quiet_stage && count >= threshold) {
-        c.depth -= unit_depth;
-        c.reduction = 1;
-        if (n.node_type == pv_node) {
-            if (count >= 28 && c.depth >= 4 * unit_depth) {
-                c.depth -= unit_depth;
-                c.reduction++;
-            }
-        } else if (count >= 8) {
-            if (c.depth >= 4 * unit_depth) {
-                c.depth -= unit_depth;
-                c.reduction++;
-                if (count >= 24 && c.depth >= 4 * unit_depth) {
-                    c.depth -= unit_depth;
-                    c.reduction++;
-                }
-                if (count >= 32 && c.depth >= 4 * unit_depth) {
-                    c.depth -= unit_depth;
-                    c.reduction++;
-                }
-            } else if (count > 16 && c.depth > unit_depth) {
-                c.depth -= unit_depth;
-                c.reduction++;
-            }
-        }
-    }
-
-    if (n.node_type == pv_node && count > 1) {
-        c.alpha = -n.alpha - 1;
-        c.beta = -n.alpha;
-        c.node_type = cut_node;
-    } else {
-        c.alpha = -n.beta;
-        c.beta = -n.alpha;
-        c.node_type = n.next_node_type;
-    }
-    c.search_state = state_null;
-    // Start the loads the child makes first. A prefetch that misses stalls about as long
-    // as the load, so only what the child is sure to read: the table when it is searched
-    // here, the evaluation cache when it goes to the quiescence search (its stand pat)
-    // or may try a null move (the futility estimate above never reads the cache).
-    if (c.depth > 0) {
-        tt_prefetch(s.player, s.hash_key);
-        if (c.depth >= 2 * unit_depth && c.node_type != pv_node && !checks) prefetch_eval_cache(s);
-    } else {
-        prefetch_eval_cache(s);
-    }
+    if (c.depth > unit_depth && !extended && quiet_stage && count >= threshold) reduce(c, n, count);
+    open_child(s, c, n, count, checks);
     return step_enter;
 }
 
