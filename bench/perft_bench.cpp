@@ -9,6 +9,7 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
+#include "search/perft.h"
 #include "search/searcher.h"
 #include "tools/uci_pipe.h"
 

@@ -105,7 +105,15 @@ void get_fen(const Board& b, char* buffer);         // buffer of at least 128 by
 void copy_board(Searcher& target, const Searcher& source);
 void keep_history_room(Board& b);                   // call after a move made outside the search
 extern char last_fen[128];
+
+// What the set-up leaves for the next searches, written only here (board/setup.cpp).
+// setup_flag: a position was set up since the last search; that search gets double time.
+// last_book_ply: the history index of the last set-up or book move; the book is asked
+// for six plies after it. keep_history_room moves it along with the history.
+extern int32_t setup_flag;
 extern int32_t last_book_ply;
+void setup_searched();                  // the search after the set-up has run
+void book_window_from(const Board& b);  // last_book_ply at b's position: a book move is played from it
 
 // Moves are made and unmade by do_move / undo_move (push_move / pop_move on a Searcher)
 // of board/make_move.h. The null move and the draw test (board/make_special.cpp):

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "board/attacks.h"
-#include "driver/time_control.h"
 #include "search/searcher.h"
 
 uint64_t square_mask[128];
 char last_fen[128];
+int32_t setup_flag = 0;
 int32_t last_book_ply = 0;
 
 namespace {
@@ -282,6 +282,10 @@ void copy_board(Searcher& target, const Searcher& source) {
         r.promoted_prev = move_is_promotion(r.move) ? map(r.promoted_prev) : nullptr;
     }
 }
+
+void setup_searched() { setup_flag = 0; }
+
+void book_window_from(const Board& b) { last_book_ply = b.hply; }
 
 void keep_history_room(Board& b) {
     if (b.hply <= history_keep_limit) return;

@@ -1,7 +1,9 @@
 // Leaf counting through the search's own machinery: the picker and push/pop.
+#include "search/perft.h"
+
+#include "base/io.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "driver/console.h"
 #include "search/picker.h"
 
 namespace {

@@ -7,6 +7,10 @@
 // second search or resize tables then.
 extern std::atomic<bool> search_running;
 
+// The tables emptied, or once the running search has ended (search/clear_hash.cpp).
+void clear_hash();
+extern bool hash_clear_pending;   // a clear_hash arrived during the search that runs now
+
 Move next_move(Searcher& s);
 void select_best(SearchNode& node, int start, int end);
 void qsearch(Searcher& s);

@@ -20,6 +20,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "eval/eval.h"
+#include "search/perft.h"
 #include "search/searcher.h"
 #include "tools/uci_pipe.h"
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/io.h"
 #include "bitbase/bitbase.h"
-#include "driver/console.h"
 
 namespace {
 

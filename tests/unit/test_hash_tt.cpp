@@ -11,8 +11,6 @@
 #include "search/searcher.h"
 #include "test_support.h"
 
-uint64_t tt_buckets_for_mb(int64_t mb);
-
 namespace {
 
 constexpr uint64_t key_a = 0x123456789abcdef1ull;

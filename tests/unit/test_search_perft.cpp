@@ -1,6 +1,7 @@
 // Perft counts through the picker: the standard positions and the classic suite.
 #include <gtest/gtest.h>
 
+#include "search/perft.h"
 #include "test_support.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "board/see.h"
+#include "search/perft.h"
 #include "search/picker.h"
 #include "test_support.h"
 

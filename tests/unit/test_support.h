@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/io.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
-#include "driver/console.h"
 #include "driver/interpreter.h"
 #include "eval/eval.h"
 #include "search/searcher.h"
