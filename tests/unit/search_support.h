@@ -42,13 +42,19 @@ inline void depth_limit(int depth) {
     time_control.pondering = false;
 }
 
-inline SearchResult search_position(const char* fen, int depth, int style = 1, const char* then = nullptr) {
+// The main Searcher at the root of a position.
+inline Searcher& main_searcher_at(const char* fen) {
     search_tables();
-    clear_tt();
     Searcher& s = *main_searcher;
     s.ply = 0;
     s.current_node = &s.stack[0];
     EXPECT_TRUE(set_fen(s, fen)) << fen;
+    return s;
+}
+
+inline SearchResult search_position(const char* fen, int depth, int style = 1, const char* then = nullptr) {
+    Searcher& s = main_searcher_at(fen);
+    clear_tt();
     if (then) {
         Move m = legal_move(s, then);
         EXPECT_NE(m, 0u) << then;
