@@ -7,6 +7,8 @@
 #include "search/threads.h"
 
 TEST(SearchThreads, SlotZeroGetsTheMainSearcherAndItsTables) {
+    // From the start-up state: the tables earlier tests gave the slots go first.
+    for (Processor& p : processors) free_caches(p);
     init_processors();
     for (const Processor& p : processors) {
         EXPECT_EQ(p.state, processor_dead);
