@@ -136,8 +136,6 @@ void order_next_score(SearchNode& node, int start, int end) {
 
 }  // namespace
 
-void select_best(SearchNode& node, int start, int end) { pick_highest(node, start, end); }
-
 Move next_move(Searcher& s) {
     SearchNode& n = *s.current_node;
     if (n.gen_status == picker_new) {

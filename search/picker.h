@@ -33,8 +33,8 @@ inline void swap_entries(SearchNode& n, int a, int b) {
 }
 
 // The first of the highest scores from start on trades places with start: one step of
-// selection sort, in one pass (select_best, and the quiescence picker inline).
-inline void pick_highest(SearchNode& n, int start, int end) {
+// selection sort, in one pass.
+inline void select_best(SearchNode& n, int start, int end) {
     const int32_t* scores = n.scores;
     int32_t top = scores[start];
     int at = start;

@@ -95,7 +95,7 @@ Move q_next_move(Searcher& s, SearchNode& n) {
             if (!q_next_stage(s, n)) return 0;
             continue;
         }
-        if (i >= n.sorted_end) pick_highest(n, i, n.count);
+        if (i >= n.sorted_end) select_best(n, i, n.count);
         const Move m = n.moves[i];
         n.current_index = i + 1;
         if (n.gen_status == q_evading) return m;

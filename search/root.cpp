@@ -15,6 +15,7 @@
 #include "driver/state.h"
 #include "driver/time_control.h"
 #include "hash/tt.h"
+#include "search/picker.h"
 #include "search/search.h"
 #include "search/split.h"
 #include "search/threads.h"

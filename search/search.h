@@ -12,7 +12,6 @@ void clear_hash();
 extern bool hash_clear_pending;   // a clear_hash arrived during the search that runs now
 
 Move next_move(Searcher& s);
-void select_best(SearchNode& node, int start, int end);
 void qsearch(Searcher& s);
 void search(Searcher& s);   // runs the non-recursive main search from the current node
 Move find_best_move(Searcher& s);
