@@ -1,4 +1,5 @@
-# Front door over CMake. `make play` starts the engine in run/, `make test` runs every test.
+# Front door over CMake. `make play` starts the engine in run/, `make test` runs every test,
+# `make bench` every benchmark.
 BUILD ?= build
 BUILD32 ?= build32
 BUILD_TSAN ?= build-tsan
@@ -8,7 +9,7 @@ FUZZ_SECONDS ?= 30
 JOBS ?= $(shell n=$$(nproc 2> /dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps deps-test build build-tests build32 play test test32 sanitize tsan fuzz bench clean
+.PHONY: all deps deps-test build build-all build-tests build32 play test test32 sanitize tsan fuzz bench clean
 
 all: build
 
@@ -18,11 +19,17 @@ deps:
 deps-test:
 	@tools/install_deps.sh test
 
-# The engine's build output goes to stderr: `make -s play` is what a GUI may start,
-# and its standard output is the protocol.
+# What play needs: the engine, the bitbase library and its generator. The build output
+# goes to stderr: `make -s play` is what a GUI may start, and its standard output is the
+# protocol.
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
-	@cmake --build $(BUILD) -j $(JOBS) >&2
+	@cmake --build $(BUILD) -j $(JOBS) --target vorlane knotlib knotlib-gen >&2
+
+# Everything, the benchmark programs included (the tests too when GoogleTest is there).
+build-all: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 
 build-tests: deps-test
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
@@ -63,8 +70,14 @@ fuzz: deps-test
 	@cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	@fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
-bench: build
-	@for b in bench/*.sh; do [ -x "$$b" ] && "$$b" $(BUILD); done; true
+# Every benchmark runs; those that fail are named at the end and make fails.
+bench: build-all
+	@failed=""; \
+	for b in bench/*.sh; do \
+	  [ -x "$$b" ] || continue; \
+	  "$$b" $(BUILD) || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "bench: failed:$$failed" >&2; exit 1; fi
 
 clean:
 	rm -rf $(BUILD) $(BUILD32) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ)

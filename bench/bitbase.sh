@@ -8,7 +8,7 @@ BENCH="$BUILD/knotlib/knotlib-bench"
 LIB=$(ls "$BUILD"/knotlib/knotlib64.so "$BUILD"/knotlib/knotlib.so 2>/dev/null | head -n 1)
 if [ ! -x "$GEN" ] || [ ! -x "$BENCH" ] || [ -z "$LIB" ]; then
   echo "bitbase bench: knotlib not built in $BUILD" >&2
-  exit 0
+  exit 1
 fi
 THREADS=8
 DIR=$(mktemp -d /tmp/knotlib_bench_XXXXXX)

@@ -4,9 +4,9 @@
 BUILD=${1:-build}
 case "$BUILD" in /*) ;; *) BUILD=$PWD/$BUILD ;; esac
 ENGINE=$BUILD/vorlane
-DATA=$(cd "$(dirname "$0")/.." && pwd)/../shared/data
+DATA=$(cd "$(dirname "$0")/.." && pwd)/data
 COPIES=10
-[ -x "$ENGINE" ] || { echo "book bench: no engine at $ENGINE"; exit 0; }
+[ -x "$ENGINE" ] || { echo "book bench: no engine at $ENGINE" >&2; exit 1; }
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 i=0
@@ -24,9 +24,9 @@ base=$((t1 - t0))
 echo "build games.pgn book.dat 1000000 25 both" > "$tmp/vorlane.ini"
 t0=$(now); run; t1=$(now)
 if ! grep -q '^Finished' "$tmp/out.log"; then
-  echo "book bench: build failed"
-  tr '\r' '\n' < "$tmp/out.log" | grep -v '^Game' | tail -n 5
-  exit 0
+  echo "book bench: build failed" >&2
+  tr '\r' '\n' < "$tmp/out.log" | grep -v '^Game' | tail -n 5 >&2
+  exit 1
 fi
 ns=$(( (t1 - t0) - base ))
 [ $ns -gt 0 ] || ns=1

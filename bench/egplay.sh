@@ -29,7 +29,7 @@ cd "$root" && tools/prepare_run.d/egbb.sh "$BUILD" || exit 1
 EGBB=$root/run/egbb
 if [ ! -f "$EGBB/KBNK.knb" ]; then
     echo "egplay bench: no bitbases in $EGBB (knotlib not built?)" >&2
-    exit 0
+    exit 1
 fi
 
 out=$BUILD/egplay-out
@@ -55,6 +55,6 @@ if ! tools/match.sh -e1 "$ENGINE" -d1 "$out/engine" -e2 "$opp" -d2 "$out/engine"
         -n "$games" -tc "$TC" -j "$JOBS" -openings "$POSITIONS" -o "$out/match" > "$out/match.log" 2>&1; then
     echo "egplay bench: the match did not run (xboard, xvfb?); see $out/match.log" >&2
     tail -n 3 "$out/match.log" >&2
-    exit 0
+    exit 1
 fi
 python3 "$here/egplay_table.py" "$out/match" "$POSITIONS" "$ENGINE" "$EGBB" $self_play

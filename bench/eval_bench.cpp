@@ -12,26 +12,13 @@
 #include "hash/caches.h"
 #include "search/searcher.h"
 #include "search/threads.h"
+#include "tests/epd_positions.h"
 
 namespace {
 
 Searcher bench_searcher;
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> load_positions(const char* path) {
-    std::vector<std::string> fens;
-    FILE* f = std::fopen(path, "r");
-    if (!f) return fens;
-    char line[512];
-    while (std::fgets(line, sizeof line, f)) {
-        char a[128], b[8], c[8], d[8];
-        if (std::sscanf(line, "%127s %7s %7s %7s", a, b, c, d) == 4)
-            fens.push_back(std::string(a) + " " + b + " " + c + " " + d);
-    }
-    std::fclose(f);
-    return fens;
-}
 
 enum Warmth { cold, pawns_warm, warm };
 
@@ -67,7 +54,7 @@ int main(int argc, char** argv) {
     set_eval_cache_size(processors[0], (uint64_t(8) << 20) / sizeof(EvalCacheEntry));
     set_pawn_cache_size(processors[0], (uint64_t(4) << 20) / sizeof(PawnCacheEntry));
 
-    std::vector<std::string> fens = load_positions(path);
+    std::vector<std::string> fens = epd_positions(path);
     if (fens.empty()) {
         std::printf("eval bench: no positions in %s\n", path);
         return 1;

@@ -9,6 +9,7 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
+#include "search/perft.h"
 #include "search/searcher.h"
 #include "tools/uci_pipe.h"
 
@@ -96,5 +97,5 @@ int main(int argc, char** argv) {
         std::printf("  %-10s depth %d: %lld %s\n", d.name, d.depth, t.leaves, ok ? "ok" : "MISMATCH");
     }
     std::printf("%s\n", all_ok ? "all counts match" : "COUNT MISMATCH");
-    return 0;
+    return all_ok ? 0 : 1;
 }

@@ -105,6 +105,10 @@ def main():
             fens.append(" ".join(words[:4]) + " 0 1")
 
     runs = vorlane_runs(depth_out)
+    if len(runs) != len(fens):
+        print("search bench: %d of %d positions searched at fixed depth" % (len(runs), len(fens)),
+              file=sys.stderr)
+        return 1
     nodes = sum(r[0] for r in runs)
     ms = max(1, sum(r[1] for r in runs))
     digest = hashlib.sha1("\n".join("%d %s" % (r[0], r[2]) for r in runs).encode()).hexdigest()[:12]
@@ -141,4 +145,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

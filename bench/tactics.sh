@@ -24,9 +24,11 @@ egbb_load_type 0
 log off
 INI
 cd "$work"
+status=0
 for suite in $SUITES; do
-    [ -f "$DATA/$suite" ] || { echo "tactics: $suite not found in $DATA"; continue; }
+    [ -f "$DATA/$suite" ] || { echo "tactics: $suite not found in $DATA" >&2; status=1; continue; }
     cut -d' ' -f1-4 "$DATA/$suite" > positions.epd
     printf 'st %d\nrunsearch positions.epd\n' "$MOVE_SECONDS" | "$ENGINE" > "$suite.out" 2>&1
-    python3 "$here/tactics_score.py" "$DATA/$suite" "$suite.out" "$MOVE_SECONDS"
+    python3 "$here/tactics_score.py" "$DATA/$suite" "$suite.out" "$MOVE_SECONDS" || status=1
 done
+exit $status

@@ -18,6 +18,7 @@ extern ProbeEgbbFn probe_egbb;
 constexpr int egbb_name_size = 264;   // the library's path: directory, separator, file name
 
 extern std::atomic<bool> bitbase_loader_started;
+extern std::atomic<bool> bitbases_ready;   // the loader has finished (loaded or not)
 
 void start_bitbase_loader();   // starts the loader thread; it sets bitbases_ready at its end
 void wait_for_bitbases();      // until bitbases_ready, in 100 ms steps

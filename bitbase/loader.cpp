@@ -7,7 +7,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "driver/console.h"
+#include "base/io.h"
 
 char egbb_path[256] = "./egbb/";
 int32_t egbb_cache_size = 4;
@@ -15,6 +15,7 @@ std::atomic<int32_t> egbb_load_type{1};
 std::atomic<int32_t> egbb_loaded{0};
 ProbeEgbbFn probe_egbb = nullptr;
 std::atomic<bool> bitbase_loader_started{false};
+std::atomic<bool> bitbases_ready{false};
 
 namespace {
 

@@ -46,18 +46,18 @@ void init_attack_tables() {
     }
     for (auto& v : attack_vector_table) v = {0, 0};
     for (int dir : king_steps) {
-        attack_vector_table[dir + 128].bits |= 1;
+        attack_vector_table[dir + 128].bits |= attack_king;
         bool straight = dir == 1 || dir == -1 || dir == 16 || dir == -16;
         for (int k = 1; k <= 7; k++) {
             attack_vector_table[k * dir + 128].step = dir;
-            attack_vector_table[k * dir + 128].bits |= straight ? 6 : 10;
+            attack_vector_table[k * dir + 128].bits |= attack_queen | (straight ? attack_rook : attack_bishop);
         }
     }
-    for (int d : knight_steps) attack_vector_table[d + 128].bits |= 16;
-    attack_vector_table[15 + 128].bits |= 32;
-    attack_vector_table[17 + 128].bits |= 32;
-    attack_vector_table[-15 + 128].bits |= 64;
-    attack_vector_table[-17 + 128].bits |= 64;
+    for (int d : knight_steps) attack_vector_table[d + 128].bits |= attack_knight;
+    attack_vector_table[15 + 128].bits |= attack_white_pawn;
+    attack_vector_table[17 + 128].bits |= attack_white_pawn;
+    attack_vector_table[-15 + 128].bits |= attack_black_pawn;
+    attack_vector_table[-17 + 128].bits |= attack_black_pawn;
 
     for (int a = 0; a < 64; a++) {
         Square sa = sq88(a);

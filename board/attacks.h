@@ -3,16 +3,25 @@
 #include <cstdint>
 #include "board/board.h"
 
+// The kinds of men that can attack along a square difference.
+enum AttackBits : int32_t {
+    attack_king = 1, attack_queen = 2, attack_rook = 4, attack_bishop = 8, attack_knight = 16,
+    attack_white_pawn = 32, attack_black_pawn = 64
+};
+
 struct AttackVector {
     int32_t step;   // unit step from a toward t along a line, 0 if none
-    int32_t bits;   // 1 king, 2 queen, 4 rook, 8 bishop, 16 knight, 32 white pawn, 64 black pawn
+    int32_t bits;   // AttackBits
 };
 
 // Indexed by (target - origin) + 128.
 extern AttackVector attack_vector_table[256];
 inline const AttackVector& attack_vector(int diff) { return attack_vector_table[diff + 128]; }
 
-constexpr int attack_bit[14] = {0, 1, 2, 4, 8, 16, 32, 1, 2, 4, 8, 16, 64, 0};
+// By piece code.
+constexpr int attack_bit[14] = {0, attack_king, attack_queen, attack_rook, attack_bishop, attack_knight,
+                                attack_white_pawn, attack_king, attack_queen, attack_rook, attack_bishop,
+                                attack_knight, attack_black_pawn, 0};
 extern uint64_t between[64][64];
 extern uint64_t knight_attacks[64];
 extern uint64_t king_attacks[64];

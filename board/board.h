@@ -81,7 +81,12 @@ inline bool in_check(const Board& b) { return last_record(b).checks != 0; }
 inline Square king_square(const Board& b, int colour) { return b.list_head[colour * 6 + 1]->square; }
 
 // Tables shared with other parts.
-extern const uint64_t hash_keys[920];
+// hash_keys: piece code * 64 + square (0-895), then the en-passant files and the castling rights.
+constexpr int ep_key_base = 14 * 64;
+constexpr int castle_key_base = ep_key_base + 8;
+extern const uint64_t hash_keys[castle_key_base + 16];
+inline uint64_t ep_key(Square ep) { return hash_keys[ep_key_base + (ep & 7)]; }
+inline uint64_t castle_key(int rights) { return hash_keys[castle_key_base + rights]; }
 extern uint64_t piece_keys88[14][128];   // hash_keys of the men by 0x88 square, built at start-up
 extern uint64_t square_mask[128];
 extern int32_t pst[14][128];   // middle game at s, endgame at s + 8
@@ -100,16 +105,18 @@ void get_fen(const Board& b, char* buffer);         // buffer of at least 128 by
 void copy_board(Searcher& target, const Searcher& source);
 void keep_history_room(Board& b);                   // call after a move made outside the search
 extern char last_fen[128];
-extern int32_t last_book_ply;
 
-// Making and unmaking (board/makemove.cpp).
-void do_move(Board& b, Move m);
-void undo_move(Board& b);
-void push_move(Searcher& s, Move m);
-void pop_move(Searcher& s);
+// What the set-up leaves for the next searches, written only here (board/setup.cpp).
+// setup_flag: a position was set up since the last search; that search gets double time.
+// last_book_ply: the history index of the last set-up or book move; the book is asked
+// for six plies after it. keep_history_room moves it along with the history.
+extern int32_t setup_flag;
+extern int32_t last_book_ply;
+void setup_searched();                  // the search after the set-up has run
+void book_window_from(const Board& b);  // last_book_ply at b's position: a book move is played from it
+
+// Moves are made and unmade by do_move / undo_move (push_move / pop_move on a Searcher)
+// of board/make_move.h. The null move and the draw test (board/make_special.cpp):
 void push_null(Searcher& s);
 void pop_null(Searcher& s);
 int is_draw(const Board& b);
-void list_insert(Board& b, Piece code, Square square, PieceNode* after);
-PieceNode* list_remove(Board& b, Piece code, Square square);
-void node_swap(Board& b, Square a, Square c);

@@ -55,7 +55,8 @@ void checks(Searcher& s) {
         if (!any && !(knight_attacks[sq64(from)] & knight_checks)) continue;
         for (int d : knight_steps) {
             Square to = from + d;
-            if (sq[to] == empty && (any || (attack_vector(k - to).bits & 16))) out.add(make_move(from, to, base + knight));
+            if (sq[to] == empty && (any || (attack_vector(k - to).bits & attack_knight)))
+                out.add(make_move(from, to, base + knight));
         }
     }
     const uint64_t diagonal_checks = bishop_attacks(k64, s.occupied) & empty_squares;
@@ -68,11 +69,11 @@ void checks(Searcher& s) {
             if (!any) {
                 const int f = sq64(from);
                 uint64_t reach = 0, checks_from = 0;
-                if (bit & 10) {   // bishop or queen
+                if (bit & (attack_bishop | attack_queen)) {
                     reach |= bishop_attacks(f, s.occupied);
                     checks_from |= diagonal_checks;
                 }
-                if (bit & 6) {   // rook or queen
+                if (bit & (attack_rook | attack_queen)) {
                     reach |= rook_attacks(f, s.occupied);
                     checks_from |= straight_checks;
                 }

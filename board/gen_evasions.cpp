@@ -4,41 +4,48 @@
 
 namespace {
 
-template <int me>
-void evasions(Searcher& s) {
-    constexpr int opp = me ^ 1, base = me * 6;
-    constexpr Piece pawn_code = base + pawn;
-    constexpr int up = pawn_dir[me];
-    SearchNode& node = *s.current_node;
-    MoveSink out(node);
-    const int32_t* sq = s.squares;
-    const Square j = king_square(s, me);
-    const UndoRecord& r = last_record(s);
+// The check to answer. Only a slider's line matters; a line step points from the
+// checker toward the king.
+struct Check {
+    Square king, checker;
+    Piece victim;            // the checker's code
+    int line, second_line;   // 0: no line (a contact or knight check)
+    int checkers;
+};
 
-    // Checker square, the checking line(s) and the number of checkers. Only a
-    // slider's line matters; a line step points from the checker toward j.
+[[gnu::always_inline]] inline Check check_of(const Searcher& s, Square j) {
+    const int32_t* sq = s.squares;
+    const UndoRecord& r = last_record(s);
     auto line_of = [&](Square c) { return is_slider(sq[c]) ? attack_vector(j - c).step : 0; };
-    Square checker = 0;
-    int line = 0, second_line = 0, checkers = 1;
+    Check c{j, 0, empty, 0, 0, 1};
     switch (r.checks) {
-        case 1: checker = move_to(r.move); line = line_of(checker); break;
-        case 2: checker = r.check_square; line = line_of(checker); break;
+        case 1: c.checker = move_to(r.move); c.line = line_of(c.checker); break;
+        case 2: c.checker = r.check_square; c.line = line_of(c.checker); break;
         case 3:
-            checker = move_to(r.move);
-            line = line_of(checker);
-            second_line = line_of(r.check_square);
-            checkers = 2;
+            c.checker = move_to(r.move);
+            c.line = line_of(c.checker);
+            c.second_line = line_of(r.check_square);
+            c.checkers = 2;
             break;
         default:
-            checker = move_from(r.move);
-            line = attack_vector(j - checker).step;
-            second_line = line_of(r.check_square);
-            checkers = 2;
+            c.checker = move_from(r.move);
+            c.line = attack_vector(j - c.checker).step;
+            c.second_line = line_of(r.check_square);
+            c.checkers = 2;
             break;
     }
+    c.victim = sq[c.checker];
+    return c;
+}
 
-    // The enemy's men by how they attack, for the king's flight squares. The king is
-    // off the board for these tests, so no square behind it on a checking line is safe.
+// The king's steps to squares the enemy does not attack, off the checking lines.
+template <int me>
+[[gnu::always_inline]] inline void king_flights(const Searcher& s, MoveSink& out, const Check& check) {
+    constexpr int opp = me ^ 1, base = me * 6;
+    const int32_t* sq = s.squares;
+    const Square j = check.king;
+    // The enemy's men by how they attack. The king is off the board for these tests, so
+    // no square behind it on a checking line is safe.
     uint64_t diagonal = 0, straight = 0, knights = 0;
     for (PieceNode* n = s.list_head[opp * 6 + bishop]; n; n = n->next) diagonal |= square_mask[n->square];
     for (PieceNode* n = s.list_head[opp * 6 + rook]; n; n = n->next) straight |= square_mask[n->square];
@@ -64,19 +71,25 @@ void evasions(Searcher& s) {
     constexpr int steps64[8] = {9, -9, 7, -7, 8, -8, 1, -1};   // queen_dirs on the 64-square board
     for (int i = 0; i < 8; i++) {
         const int d = queen_dirs[i];
-        if (!((flight >> ((j64 + steps64[i]) & 63)) & 1) || d == line || d == second_line) continue;
+        if (!((flight >> ((j64 + steps64[i]) & 63)) & 1) || d == check.line || d == check.second_line) continue;
         const Square to = j + d;
         if (!safe(to)) continue;
         out.add(make_move(j, to, base + king, sq[to]));
     }
-    if (checkers == 2) {
-        out.done(node);
-        return;
-    }
+}
 
+// Pawns that step onto the checking line or take the checker, en passant too.
+template <int me>
+[[gnu::always_inline]] inline void pawn_answers(Searcher& s, MoveSink& out, const Check& check) {
+    constexpr int opp = me ^ 1, base = me * 6;
+    constexpr Piece pawn_code = base + pawn;
+    constexpr int up = pawn_dir[me];
+    const int32_t* sq = s.squares;
+    const Square j = check.king, checker = check.checker;
+    const int line = check.line;
     auto free = [&](Square from) { return pin_direction(s, from, me) == 0; };
     constexpr int last_rank = me == white ? 7 : 0, fourth = me == white ? 3 : 4;
-    const Piece victim = sq[checker];
+    const Piece victim = check.victim;
     if (line)
         for (Square x = j - line; x != checker; x -= line) {
             Square from = x - up;
@@ -106,8 +119,18 @@ void evasions(Searcher& s) {
             }
         }
     }
+}
+
+// Knights, bishops, rooks and queens that block the checking line or take the checker.
+template <int me>
+[[gnu::always_inline]] inline void piece_answers(const Searcher& s, MoveSink& out, const Check& check) {
+    constexpr int base = me * 6;
+    const Square checker = check.checker;
+    const Piece victim = check.victim;
+    const int j64 = sq64(check.king);
+    auto free = [&](Square from) { return pin_direction(s, from, me) == 0; };
     // Blocking squares and the checker, nearest the king first: the order the moves go out.
-    const uint64_t targets = (line ? between[j64][sq64(checker)] : 0) | square_mask[checker];
+    const uint64_t targets = (check.line ? between[j64][sq64(checker)] : 0) | square_mask[checker];
     const bool outward_up = sq64(checker) > j64;
     auto add_hits = [&](Piece code, Square from, uint64_t hits) {
         if (!hits || !free(from)) return;
@@ -124,6 +147,19 @@ void evasions(Searcher& s) {
         add_hits(base + rook, n->square, rook_attacks(square64.of[n->square], s.occupied) & targets);
     for (PieceNode* n = s.list_head[base + queen]; n; n = n->next)
         add_hits(base + queen, n->square, queen_attacks(square64.of[n->square], s.occupied) & targets);
+}
+
+// King moves first; against a single check then the pawns' and the pieces' answers.
+template <int me>
+void evasions(Searcher& s) {
+    SearchNode& node = *s.current_node;
+    MoveSink out(node);
+    const Check check = check_of(s, king_square(s, me));
+    king_flights<me>(s, out, check);
+    if (check.checkers == 1) {
+        pawn_answers<me>(s, out, check);
+        piece_answers<me>(s, out, check);
+    }
     out.done(node);
 }
 

@@ -2,7 +2,7 @@
 // castling rights (904-919). Books store these keys, so the table never changes.
 #include "board/board.h"
 
-const uint64_t hash_keys[920] = {
+const uint64_t hash_keys[castle_key_base + 16] = {
     0xbe014e2599801e37ull, 0xf1ca8fd4dc18b978ull, 0xa276500795e1e92aull, 0x767fb6e5ac6a08a6ull,
     0x7c6c45ccea6ec85cull, 0xb278490d190c51dfull, 0x56f1274eef8d14f2ull, 0xaad94f65c32f8dd2ull,
     0xba96a643153d7001ull, 0x9b693fcc050c82a7ull, 0x52162b9da117387dull, 0x312301bb8f413536ull,

@@ -8,5 +8,3 @@ void gen_quiets(Searcher& s);
 void gen_checks(Searcher& s);
 void gen_evasions(Searcher& s);
 void gen_all(Searcher& s);
-int64_t perft(Searcher& s, int depth);   // prints a dot per root move
-int64_t perft_count(Searcher& s, int depth, bool dots);

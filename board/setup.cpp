@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "board/attacks.h"
-#include "driver/time_control.h"
 #include "search/searcher.h"
 
 uint64_t square_mask[128];
 char last_fen[128];
+int32_t setup_flag = 0;
 int32_t last_book_ply = 0;
 
 namespace {
@@ -194,8 +194,8 @@ void rebuild(Searcher& s) {
         s.man_count[c]++;
         s.men_total++;
     }
-    if (s.epsquare) s.hash_key ^= hash_keys[896 + (s.epsquare & 7)];
-    s.hash_key ^= hash_keys[904 + s.castle];
+    if (s.epsquare) s.hash_key ^= ep_key(s.epsquare);
+    s.hash_key ^= castle_key(s.castle);
     find_setup_checks(s);
     last_book_ply = s.hply;
     setup_flag = 1;
@@ -285,6 +285,10 @@ void copy_board(Searcher& target, const Searcher& source) {
         r.promoted_prev = move_is_promotion(r.move) ? map(r.promoted_prev) : nullptr;
     }
 }
+
+void setup_searched() { setup_flag = 0; }
+
+void book_window_from(const Board& b) { last_book_ply = b.hply; }
 
 void keep_history_room(Board& b) {
     if (b.hply <= history_keep_limit) return;

@@ -31,6 +31,8 @@ constexpr int unit_depth = 8;        // depths are in eighths of a ply
 
 constexpr Move ep_flag = 0x10000000u;
 constexpr Move castle_flag = 0x20000000u;
+constexpr Move special_bits = 0x3f000000u;         // promotion, en passant, castling
+constexpr Move capture_or_special = 0x3ff00000u;   // a captured man or a special move: not a plain move
 
 constexpr int piece_colour(Piece p) { return p >= 7 ? 1 : 0; }
 constexpr bool on_board(Square s) { return (s & 0x88) == 0; }

@@ -1,9 +1,10 @@
 // Console views of the position: board, history, legal moves, and the mirror image.
 #include "board/notation.h"
 
+#include "base/io.h"
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
-#include "driver/console.h"
 #include "search/searcher.h"
 
 namespace {
@@ -101,5 +102,5 @@ void mirror_board(Searcher& s) {
     while (s.hply) undo_move(s);
     mirror_position(s);
     for (int i = 0; i < n; i++) do_move(s, mirror_move(moves[i]));
-    last_book_ply = s.hply;
+    book_window_from(s);   // as a set-up of the mirrored position would
 }

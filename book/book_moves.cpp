@@ -1,11 +1,12 @@
 // Book moves: every legal move's resulting position looked up, scored and drawn from.
 #include <cstdlib>
 
+#include "base/io.h"
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "book/book.h"
-#include "driver/console.h"
 #include "search/searcher.h"
 
 namespace {

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/io.h"
+#include "board/make_move.h"
 #include "board/notation.h"
 #include "book/book.h"
-#include "driver/console.h"
 #include "search/searcher.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <sys/stat.h>
 
+#include "base/io.h"
 #include "book/book.h"
-#include "driver/console.h"
 
 namespace {
 

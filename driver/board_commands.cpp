@@ -6,6 +6,7 @@
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
+#include "search/perft.h"
 #include "search/searcher.h"
 
 CommandResult cmd_d(CommandArgs&) {

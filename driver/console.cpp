@@ -1,117 +1,18 @@
-// Console and log output, the millisecond clock, the word splitter, the log files,
-// the configuration file and the input line reader.
+// Process settings of the console, the configuration file and the input line reader.
 #include "driver/console.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include "driver/command_stream.h"
 
-bool log_on = false;
-FILE* log_file = nullptr;
-char log_name[256] = "";
 int32_t start_time = 0;
-std::atomic<bool> bitbases_ready{false};
 
-namespace {
-
-std::mutex print_lock;
-
-constexpr char separators[] = " =\n\r\t";
-
-// Formats once and writes the text in one piece to each stream, so that concurrent
-// writers never interleave inside a line. Texts longer than the buffer are formatted
-// straight to the streams.
-void write_out(bool to_stdout, bool to_log, const char* format, va_list ap) {
-    char buffer[4096];
-    va_list copy;
-    va_copy(copy, ap);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
-    va_end(copy);
-    if (n < 0) return;
-    if (size_t(n) < sizeof buffer) {
-        if (to_stdout) {
-            std::fwrite(buffer, 1, n, stdout);
-            std::fflush(stdout);
-        }
-        if (to_log) {
-            std::fwrite(buffer, 1, n, log_file);
-            std::fflush(log_file);
-        }
-        return;
-    }
-    if (to_stdout) {
-        va_copy(copy, ap);
-        std::vfprintf(stdout, format, copy);
-        va_end(copy);
-        std::fflush(stdout);
-    }
-    if (to_log) {
-        va_copy(copy, ap);
-        std::vfprintf(log_file, format, copy);
-        va_end(copy);
-        std::fflush(log_file);
-    }
-}
-
-}  // namespace
-
-int32_t get_time() {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    return int32_t(uint32_t(int64_t(tv.tv_sec) * 1000 + tv.tv_usec / 1000));
-}
-
-bool is_word_separator(char c) { return c != 0 && std::strchr(separators, c) != nullptr; }
-
-int tokenize(char* text, char** words) {
-    int n = 0;
-    char* p = text;
-    while (n < max_words - 1) {
-        p += std::strspn(p, separators);
-        if (!*p) break;
-        words[n++] = p;
-        p += std::strcspn(p, separators);
-        if (!*p) break;
-        *p++ = 0;
-    }
-    words[n] = nullptr;
-    return n + 1;
-}
-
-void print_std(const char* format, ...) {
-    std::lock_guard<std::mutex> guard(print_lock);
-    va_list ap;
-    va_start(ap, format);
-    write_out(true, log_on && log_file, format, ap);
-    va_end(ap);
-}
-
-void print_log(const char* format, ...) {
-    if (!log_on || !log_file) return;
-    std::lock_guard<std::mutex> guard(print_lock);
-    va_list ap;
-    va_start(ap, format);
-    write_out(false, true, format, ap);
-    va_end(ap);
-}
-
-void print_console(const char* format, ...) {
-    std::lock_guard<std::mutex> guard(print_lock);
-    va_list ap;
-    va_start(ap, format);
-    write_out(true, false, format, ap);
-    va_end(ap);
-}
-
-void open_log() {
+void set_up_console() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::signal(SIGINT, SIG_IGN);
@@ -120,39 +21,6 @@ void open_log() {
     std::signal(SIGPIPE, SIG_IGN);
     std::srand(unsigned(std::time(nullptr)));
     std::rand();
-
-    char name[sizeof log_name];
-    int n = 0;
-    for (; n < log_slots; n++) {
-        std::snprintf(name, sizeof name, "./log/log%03d.txt", n);
-        FILE* f = std::fopen(name, "r");
-        if (!f) break;
-        std::fclose(f);
-    }
-    if (n == log_slots) {
-        for (int i = 0; i < log_slots; i++) {
-            std::snprintf(name, sizeof name, "./log/log%03d.txt", i);
-            std::remove(name);
-        }
-        n = 0;
-    }
-    std::snprintf(log_name, sizeof log_name, "./log/log%03d.txt", n);
-    log_file = std::fopen(log_name, "w");
-    if (log_file)
-        std::setvbuf(log_file, nullptr, _IONBF, 0);
-    else
-        log_on = false;
-}
-
-void close_log() {
-    if (!log_file) return;
-    {
-        std::lock_guard<std::mutex> guard(print_lock);
-        std::fclose(log_file);
-        log_file = nullptr;
-        log_on = false;
-    }
-    std::remove(log_name);
 }
 
 bool read_ini() {

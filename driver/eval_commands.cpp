@@ -15,14 +15,6 @@
 
 namespace {
 
-// Bytes of N megabytes rounded up to a power of two (at least 1), in 64 bits.
-uint64_t table_bytes(int megabytes) {
-    uint64_t bytes = uint64_t(megabytes) << 20;
-    uint64_t d = 1;
-    while (d < bytes) d <<= 1;
-    return d;
-}
-
 // Shared by eht and pht: size every Processor's cache, or keep the old ones.
 CommandResult size_cache(CommandArgs& a, const char* name, uint64_t entry_size, const uint64_t& length,
                          bool (*resize)(uint64_t)) {

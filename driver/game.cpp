@@ -3,6 +3,7 @@
 #include "driver/game.h"
 
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "driver/console.h"
@@ -69,12 +70,12 @@ bool play_move(Move m, uint64_t root_key) {
     }
 
     game_result = get_result(main_board, false);
-    if (game_result == 3) print_std("offer draw\n");
+    if (game_result == game_drawn) print_std("offer draw\n");
     char text[16];
     move_to_coord(m, text);
     print_log("<%012d>", get_time() - start_time);
     print_std("move %s\n", text);
-    if (game_result != 0) {
+    if (game_result != game_running) {
         get_result(main_board, true);
         return false;
     }
@@ -84,7 +85,7 @@ bool play_move(Move m, uint64_t root_key) {
 // Result check, search and move: true when pondering may follow.
 bool think_once() {
     int result = get_result(main_board, true);
-    if (result != 0) {
+    if (result != game_running) {
         game_result = result;
         return false;
     }
@@ -100,9 +101,9 @@ int get_result(Searcher& s, bool print) {
         // Mate or stalemate is decided by the attack test itself, whatever the
         // history records say about the position.
         if (attacked(s, s.opponent, king_square(s, s.player)))
-            return s.player == black ? announce(print, 1, "1-0 {White mates}\n")
-                                     : announce(print, 2, "0-1 {Black mates}\n");
-        return announce(print, 3, "1/2-1/2 {Stalemate}\n");
+            return s.player == black ? announce(print, white_won, "1-0 {White mates}\n")
+                                     : announce(print, black_won, "0-1 {Black mates}\n");
+        return announce(print, game_drawn, "1/2-1/2 {Stalemate}\n");
     }
     if (s.hply >= 2 && s.fifty >= 2) {
         // History starts at the set-up, so nothing below index 0 is ever compared.
@@ -111,13 +112,13 @@ int get_result(Searcher& s, bool print) {
         int matches = 0;
         for (int i = s.hply - 2; i >= low; i -= 2)
             if (s.history[i].hash_key == s.hash_key) matches++;
-        if (matches >= 2) return announce(print, 3, "1/2-1/2 {Draw by repetition}\n");
+        if (matches >= 2) return announce(print, game_drawn, "1/2-1/2 {Draw by repetition}\n");
     }
-    if (s.fifty >= 100) return announce(print, 3, "1/2-1/2 {Draw by fifty move rule}\n");
+    if (s.fifty >= 100) return announce(print, game_drawn, "1/2-1/2 {Draw by fifty move rule}\n");
     if (s.pawn_count[white] == 0 && s.pawn_count[black] == 0 &&
         s.piece_material[white] + s.piece_material[black] <= 3)
-        return announce(print, 3, "1/2-1/2 {Draw by insufficent material}\n");
-    return 0;
+        return announce(print, game_drawn, "1/2-1/2 {Draw by insufficent material}\n");
+    return game_running;
 }
 
 void write_game_record(const Board& b) {
@@ -185,7 +186,7 @@ void ponder() {
             time_control.pondering = false;   // the search ended by itself
             return;
         }
-        if (analysis_mode || engine_side != main_board.player || game_result != 0) return;
+        if (analysis_mode || engine_side != main_board.player || game_result != game_running) return;
         if (!think_once() || !ponder_enabled) return;
     }
 }

@@ -5,7 +5,7 @@
 struct Searcher;
 struct Board;
 
-int get_result(Searcher& s, bool print);
+int get_result(Searcher& s, bool print);   // a GameResult
 void write_game_record(const Board& b);
 void think();
 void ponder();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/make_move.h"
 #include "driver/commands.h"
 #include "board/notation.h"
 #include "driver/console.h"
@@ -40,7 +41,7 @@ bool join_fen_words(CommandArgs& a, char* text, size_t size) {
 // After a search started here: a command that came in meanwhile may have switched
 // analysis on; it starts on the position as it stands now.
 CommandResult after_think() {
-    if (analysis_mode && game_result == 0 && !search_running) return analyse();
+    if (analysis_mode && game_result == game_running && !search_running) return analyse();
     return command_go_on;
 }
 
@@ -66,7 +67,7 @@ CommandResult cmd_status(CommandArgs&) {
 }
 
 CommandResult cmd_force(CommandArgs&) {
-    engine_side = 2;
+    engine_side = engine_plays_neither;
     return command_go_on;
 }
 
@@ -79,15 +80,15 @@ CommandResult cmd_result(CommandArgs& a) {
     abort_search = 1;
     const char* w = a.take();
     if (!w)
-        game_result = 0;
+        game_result = game_running;
     else if (std::strcmp(w, "1-0") == 0)
-        game_result = 1;
+        game_result = white_won;
     else if (std::strcmp(w, "0-1") == 0)
-        game_result = 2;
+        game_result = black_won;
     else if (std::strcmp(w, "1/2-1/2") == 0)
-        game_result = 3;
+        game_result = game_drawn;
     else
-        game_result = 0;
+        game_result = game_running;
     while (a.take()) {}   // the comment
     write_game_record(main_board);
     return command_go_on;
@@ -96,8 +97,8 @@ CommandResult cmd_result(CommandArgs& a) {
 CommandResult cmd_new(CommandArgs&) {
     clear_hash();
     new_game(main_board);
-    game_result = 0;
-    engine_side = 1;
+    game_result = game_running;
+    engine_side = engine_plays_black;
     return command_go_on;
 }
 
@@ -110,7 +111,7 @@ CommandResult cmd_setboard(CommandArgs& a) {
     }
     clear_hash();
     set_fen(main_board, fen);
-    game_result = 0;
+    game_result = game_running;
     return command_go_on;
 }
 
@@ -137,7 +138,7 @@ CommandResult cmd_go(CommandArgs&) {
         return command_go_on;
     }
     if (analysis_restart_due()) return command_stop;
-    if (game_result != 0) return command_go_on;
+    if (game_result != game_running) return command_go_on;
     if (analysis_mode) return analyse();
     think();
     return after_think();
@@ -152,7 +153,7 @@ CommandResult cmd_analyze(CommandArgs&) {
         return command_stop;
     }
     if (analysis_restart_due()) return command_stop;
-    if (game_result != 0) return command_go_on;
+    if (game_result != game_running) return command_go_on;
     return analyse();
 }
 
@@ -181,7 +182,7 @@ CommandResult handle_move_word(const char* word) {
         return command_stop;
     }
     if (analysis_restart_due()) return command_stop;
-    if (!legal || game_result != 0 || search_running) return command_go_on;
+    if (!legal || game_result != game_running || search_running) return command_go_on;
     if (analysis_mode) return analyse();
     if (engine_side != main_board.player) return command_go_on;
     think();

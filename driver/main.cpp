@@ -31,6 +31,7 @@ bool run_command_line(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     init_processors();
+    set_up_console();
     open_log();
     print_std("feature done=0\n");
     start_time = get_time();

@@ -12,15 +12,7 @@
 #include "hash/tt.h"
 #include "search/search.h"
 
-// Buckets per table half for N megabytes: the smallest power of two at least half
-// the byte count, in 64-byte buckets. In 64 bits, so 2048 MB and more do not wrap.
-uint64_t tt_buckets_for_mb(int64_t mb) {
-    uint64_t half = mb > 0 ? (uint64_t(mb) << 20) / 2 : 0;
-    uint64_t d = 1;
-    while (d < half) d <<= 1;
-    return d / 64;
-}
-
+// "4MB", or "32KB" for a table below a megabyte.
 void table_size_text(uint64_t bytes, char* text, size_t size) {
     if (bytes >= uint64_t(1) << 20) std::snprintf(text, size, "%lluMB", (unsigned long long)(bytes >> 20));
     else std::snprintf(text, size, "%lluKB", (unsigned long long)(bytes >> 10));

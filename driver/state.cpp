@@ -3,8 +3,8 @@
 #include "search/searcher.h"
 
 Searcher main_board;
-int32_t engine_side = 1;
-int32_t game_result = 0;
+int32_t engine_side = engine_plays_black;
+int32_t game_result = game_running;
 bool analysis_mode = false;
 bool ponder_enabled = false;
 Move ponder_move = 0;
@@ -13,7 +13,7 @@ int32_t resign_count = 0;
 int32_t pv_style = 0;
 
 void set_driver_defaults() {
-    engine_side = 1;
+    engine_side = engine_plays_black;
     pv_style = 0;
     resign_count = 0;
     resign_value = 600;

@@ -5,9 +5,12 @@
 
 struct Searcher;
 
+enum EngineSide : int32_t { engine_plays_white = white, engine_plays_black = black, engine_plays_neither = 2 };
+enum GameResult : int32_t { game_running = 0, white_won = 1, black_won = 2, game_drawn = 3 };
+
 extern Searcher main_board;   // the game position; never searched directly
-extern int32_t engine_side;   // 0 White, 1 Black, 2 neither (force)
-extern int32_t game_result;   // 0 running, 1 White won, 2 Black won, 3 draw
+extern int32_t engine_side;   // EngineSide: the colour the engine plays, or neither (force)
+extern int32_t game_result;   // GameResult
 extern bool analysis_mode;
 extern bool ponder_enabled;
 extern Move ponder_move;

@@ -1,6 +1,7 @@
 // allocate_time: the soft and hard limits of one search from the clock settings.
 #include <cstdint>
 
+#include "board/board.h"
 #include "driver/console.h"
 #include "driver/state.h"
 #include "driver/time_control.h"

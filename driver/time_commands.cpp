@@ -8,7 +8,6 @@
 
 TimeControl time_control;
 int32_t search_start_time = 0;
-int32_t setup_flag = 0;
 
 namespace {
 

@@ -20,6 +20,5 @@ struct TimeControl {
 
 extern TimeControl time_control;
 extern int32_t search_start_time;
-extern int32_t setup_flag;
 
 void allocate_time(int hply);   // driver/time_alloc.cpp

@@ -117,3 +117,11 @@ void clear_caches(Processor& p) {
     if (p.eval_cache) std::memset(p.eval_cache, 0, size_t(eval_cache_slot_length[slot]) * sizeof(EvalCacheEntry));
     if (p.pawn_cache) std::memset(p.pawn_cache, 0, size_t(pawn_cache_slot_length[slot]) * sizeof(PawnCacheEntry));
 }
+
+// Bytes of N megabytes rounded up to a power of two (at least 1), in 64 bits.
+uint64_t table_bytes(int megabytes) {
+    uint64_t bytes = uint64_t(megabytes) << 20;
+    uint64_t d = 1;
+    while (d < bytes) d <<= 1;
+    return d;
+}

@@ -22,6 +22,7 @@ struct Processor;
 extern uint64_t eval_cache_length;   // entries, a power of two
 extern uint64_t pawn_cache_length;   // entries
 
+uint64_t table_bytes(int megabytes);   // a cache's bytes for N megabytes: a power of two
 bool set_eval_cache_size(Processor& p, uint64_t entries);   // 0 keeps the length; false: old kept
 bool set_pawn_cache_size(Processor& p, uint64_t entries);
 void free_caches(Processor& p);

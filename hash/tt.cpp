@@ -20,7 +20,6 @@
 
 #include <sys/mman.h>
 
-#include "search/searcher.h"
 
 int32_t tt_age = 0;
 
@@ -170,3 +169,12 @@ bool set_tt_size(uint64_t n) {
 void clear_tt() { zero(table, 2 * buckets); }
 
 uint64_t tt_buckets() { return buckets; }
+
+// Buckets per table half for N megabytes: the smallest power of two at least half
+// the byte count, in 64-byte buckets. In 64 bits, so 2048 MB and more do not wrap.
+uint64_t tt_buckets_for_mb(int64_t mb) {
+    uint64_t half = mb > 0 ? (uint64_t(mb) << 20) / 2 : 0;
+    uint64_t d = 1;
+    while (d < half) d <<= 1;
+    return d / 64;
+}

@@ -3,6 +3,11 @@
 #include <cstdint>
 #include "board/types.h"
 
+// The bound of a stored score; also a probe's result when it cuts off.
+enum BoundCode : int { exact = 3, upper = 4, lower = 5, move_only = 6 };
+// A probe's result otherwise.
+enum HashResult : int { no_entry = 0, avoid_null = 1, hash_hit = 2 };
+
 struct TtResult {
     int result;        // 0 none, 1 avoid_null, 2 hash_hit, 3/4/5 cutoff exact/upper/lower
     Move move;
@@ -19,6 +24,6 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
 bool set_tt_size(uint64_t buckets);   // per half, a power of two; 0 keeps the length (and clears);
                                       // false: not allocatable, the old table is kept
 uint64_t tt_buckets();                // buckets per half now
+uint64_t tt_buckets_for_mb(int64_t mb);   // buckets per half for a table of mb megabytes
 void clear_tt();
-void clear_hash();                    // table and every Processor's caches; waits for a search
-extern bool hash_clear_pending;       // a clear_hash arrived during the search that runs now
+void clear_tables();                  // the table and every Processor's caches (no search running)

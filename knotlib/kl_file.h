@@ -1,5 +1,7 @@
-// The bitbase file: header, two Huffman codes, block offsets, coded blocks, checksum.
-// Every number is little-endian; the layout is in README.md ("Bitbases").
+// The bitbase file: a 48-byte header (magic, version, ending name, values per block,
+// blocks and positions per side to move, longest wins), the Huffman code lengths of both
+// sides, the block offsets, the coded blocks and a closing 64-bit checksum. Every number
+// is little-endian, so a file reads the same on every machine.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -18,6 +18,7 @@ inline void append(SearchNode& n, Move m, int32_t score) {
 
 constexpr int32_t unknown_score = INT32_MIN;
 
+// Each stage generates its moves, scores them and marks the node as handing them out.
 void stage_evasions(Searcher& s, SearchNode& n) {
     int first = n.count;
     gen_evasions(s);
@@ -39,6 +40,18 @@ void stage_evasions(Searcher& s, SearchNode& n) {
     }
     n.sort_mode = 1;
     n.sorted_next = top;
+    n.gen_status = picking_evasions;
+}
+
+// In check the evasions are the only stage; else the table move comes first.
+void stage_first(Searcher& s, SearchNode& n) {
+    if (in_check(s)) {
+        stage_evasions(s, n);
+        return;
+    }
+    if (n.hash_move) append(n, n.hash_move, 10000);
+    n.sort_mode = 0;
+    n.gen_status = picking_hash_move;
 }
 
 void stage_captures(Searcher& s, SearchNode& n) {
@@ -54,6 +67,7 @@ void stage_captures(Searcher& s, SearchNode& n) {
     }
     n.sort_mode = 1;
     n.sorted_next = top;
+    n.gen_status = picking_captures;
 }
 
 void stage_killers(Searcher& s, SearchNode& n) {
@@ -62,6 +76,7 @@ void stage_killers(Searcher& s, SearchNode& n) {
         if (m && m != n.hash_move && is_valid_move(s, m)) append(n, m, k == 0 ? 2000 : 1000);
     }
     n.sort_mode = 0;
+    n.gen_status = picking_killers;
 }
 
 void stage_quiets(Searcher& s, SearchNode& n) {
@@ -86,11 +101,13 @@ void stage_quiets(Searcher& s, SearchNode& n) {
     }
     n.sort_mode = 2;
     n.sorted_next = top;
+    n.gen_status = picking_quiets;
 }
 
 void stage_bad_captures(SearchNode& n) {
     for (int i = 0; i < n.bad_count; i++) append(n, n.bad_captures[i], 0);
     n.sort_mode = 0;
+    n.gen_status = picking_bad_captures;
 }
 
 // Puts every move of the highest score left into the places that repeated
@@ -119,34 +136,23 @@ void order_next_score(SearchNode& node, int start, int end) {
 
 }  // namespace
 
-void select_best(SearchNode& node, int start, int end) { pick_highest(node, start, end); }
-
 Move next_move(Searcher& s) {
     SearchNode& n = *s.current_node;
-    if (n.gen_status == 0) {
+    if (n.gen_status == picker_new) {
         n.count = n.current_index = n.bad_count = n.sorted_end = n.pins_known = 0;
         n.sorted_next = unknown_score;
-        n.gen_status = 1;
+        n.gen_status = picker_started;
     }
     for (;;) {
         while (n.current_index >= n.count) {
-            if (n.gen_status > 5) return 0;
             switch (n.gen_status) {
-                case 1:
-                    if (in_check(s)) {
-                        stage_evasions(s, n);
-                        n.gen_status = 6;
-                    } else {
-                        if (n.hash_move) append(n, n.hash_move, 10000);
-                        n.sort_mode = 0;
-                    }
-                    break;
-                case 2: stage_captures(s, n); break;
-                case 3: stage_killers(s, n); break;
-                case 4: stage_quiets(s, n); break;
-                default: stage_bad_captures(n); break;
+                case picker_started: stage_first(s, n); break;
+                case picking_hash_move: stage_captures(s, n); break;
+                case picking_captures: stage_killers(s, n); break;
+                case picking_killers: stage_quiets(s, n); break;
+                case picking_quiets: stage_bad_captures(n); break;
+                default: return 0;   // the last stage is handed out
             }
-            n.gen_status++;
             n.sorted_end = n.current_index;
         }
         int i = n.current_index;
@@ -156,12 +162,12 @@ Move next_move(Searcher& s) {
             continue;
         }
         Move m = n.moves[i];
-        if (n.gen_status != 7) {   // evasions are legal and need no exchange test
+        if (n.gen_status != picking_evasions) {
             if (picker_illegal(s, n, m)) {
                 n.current_index++;
                 continue;
             }
-            if (n.gen_status == 3 && see_value[move_captured(m)] < see_value[move_piece(m)]) {
+            if (n.gen_status == picking_captures && see_value[move_captured(m)] < see_value[move_piece(m)]) {
                 int v = see(s, m);
                 n.scores[i] = v;
                 // A full side list hands the capture out now rather than lose it.

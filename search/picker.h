@@ -4,6 +4,19 @@
 #include "board/attacks.h"
 #include "search/search.h"
 
+// A main-search node's picker stage, kept in its gen_status: the moves being handed out.
+// When the list runs out, next_move generates the next stage.
+enum PickerStage : int32_t {
+    picker_new = 0,              // next_move starts the node
+    picker_started = 1,          // nothing generated yet
+    picking_hash_move = 2,
+    picking_captures = 3,        // a capture may need the exchange test
+    picking_killers = 4,
+    picking_quiets = 5,
+    picking_bad_captures = 6,    // the last stage
+    picking_evasions = 7,        // in check, the only stage: legal moves, no exchange test
+};
+
 constexpr int32_t duplicate_score = -16777216;   // a move handed out in an earlier stage
 
 inline int32_t history_score(int side, Move m) {
@@ -20,8 +33,8 @@ inline void swap_entries(SearchNode& n, int a, int b) {
 }
 
 // The first of the highest scores from start on trades places with start: one step of
-// selection sort, in one pass (select_best, and the quiescence picker inline).
-inline void pick_highest(SearchNode& n, int start, int end) {
+// selection sort, in one pass.
+inline void select_best(SearchNode& n, int start, int end) {
     const int32_t* scores = n.scores;
     int32_t top = scores[start];
     int at = start;
@@ -50,11 +63,10 @@ inline void pick_highest(SearchNode& n, int start, int end) {
 inline Move next_move_quick(Searcher& s) {
     SearchNode& n = *s.current_node;
     const int i = n.current_index;
-    // gen_status 3: captures, which may need the exchange test; 7: evasions.
-    if (n.gen_status != 0 && n.gen_status != 3 && i < n.count && (n.sort_mode == 0 || i < n.sorted_end) &&
-        n.scores[i] != duplicate_score) {
+    if (n.gen_status != picker_new && n.gen_status != picking_captures && i < n.count &&
+        (n.sort_mode == 0 || i < n.sorted_end) && n.scores[i] != duplicate_score) {
         const Move m = n.moves[i];
-        if (n.gen_status == 7 || !picker_illegal(s, n, m)) {
+        if (n.gen_status == picking_evasions || !picker_illegal(s, n, m)) {
             n.current_move = m;
             n.current_index = i + 1;
             return m;

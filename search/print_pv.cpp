@@ -1,8 +1,8 @@
 // Thinking output: one line per new best root move in the XBoard format.
 #include <cstdio>
 
+#include "base/io.h"
 #include "board/notation.h"
-#include "driver/console.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
 #include "search/search.h"

@@ -6,7 +6,7 @@
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
-#include "board/make_inline.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/see.h"
 #include "eval/eval.h"
@@ -18,7 +18,7 @@ namespace {
 
 // Picker stages of a quiescence node (kept in gen_status): a node in check only
 // searches evasions, the others captures, then (near the start) quiet checks.
-enum QStage : int { q_captures = 2, q_checks = 3, q_done = 4, q_evasions = 5, q_evading = 6 };
+enum QStage : int { q_entered = 0, q_captures = 2, q_checks = 3, q_done = 4, q_evasions = 5, q_evading = 6 };
 
 // The scoring loops note the first of the highest scores on the way and put it in
 // front, so the first pick needs no pass of its own.
@@ -95,7 +95,7 @@ Move q_next_move(Searcher& s, SearchNode& n) {
             if (!q_next_stage(s, n)) return 0;
             continue;
         }
-        if (i >= n.sorted_end) pick_highest(n, i, n.count);
+        if (i >= n.sorted_end) select_best(n, i, n.count);
         const Move m = n.moves[i];
         n.current_index = i + 1;
         if (n.gen_status == q_evading) return m;
@@ -113,7 +113,7 @@ enum QStep : int { q_enter, q_next, q_finish };
 QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.nodes++;
     s.qnodes++;
-    n.gen_status = 0;
+    n.gen_status = q_entered;
     n.pv_length = s.ply;
     n.best_score = -infinity_score;
     n.best_move = 0;
@@ -161,7 +161,7 @@ QStep q_next_child(Searcher& s, SearchNode& n) {
     }
     n.legal_moves++;
     n.current_move = m;
-    fast_push_move(s, m);
+    push_move(s, m);
     prefetch_eval_cache(s);
     SearchNode& c = *s.current_node;
     c.alpha = -n.beta;
@@ -174,7 +174,7 @@ QStep q_next_child(Searcher& s, SearchNode& n) {
 // Back in the parent after a child: take its score, maybe cut off.
 QStep q_resume(Searcher& s) {
     SearchNode& c = *s.current_node;
-    fast_pop_move(s);
+    pop_move(s);
     SearchNode& n = *s.current_node;
     int v = -c.best_score;
     if (v <= n.best_score) return q_next;

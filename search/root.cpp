@@ -5,15 +5,17 @@
 #include <chrono>
 #include <thread>
 
+#include "base/io.h"
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "book/book.h"
-#include "driver/console.h"
 #include "driver/input_poll.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
 #include "hash/tt.h"
+#include "search/picker.h"
 #include "search/search.h"
 #include "search/split.h"
 #include "search/threads.h"
@@ -236,7 +238,7 @@ Move root_list_or_answer(Searcher& s, bool* search_needed) {
     if (root.count == 1) return answer(s, root.moves[0], table_score);
     if (book_on && s.hply <= last_book_ply + 6) {
         if (Move m = get_book_move(s)) {
-            last_book_ply = s.hply;
+            book_window_from(s);
             return answer(s, m);
         }
     }
@@ -394,6 +396,6 @@ Move find_best_move(Searcher& s) {
 
     print_statistics(s);
     set_workers(processor_sleep);
-    setup_flag = 0;
+    setup_searched();
     return end_search(s.stack[0].pv[0]);
 }

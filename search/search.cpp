@@ -7,10 +7,11 @@
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
-#include "board/make_inline.h"
+#include "board/make_move.h"
 #include "driver/input_poll.h"
 #include "eval/eval.h"
 #include "hash/tt.h"
+#include "search/picker.h"
 #include "search/search.h"
 #include "search/split.h"
 
@@ -24,6 +25,10 @@ inline int plies(int depth) { return depth >> 3; }
 inline void store(Searcher& s, const SearchNode& n) {
     tt_store(s.player, s.hash_key, plies(n.depth), s.ply, n.hash_flag, n.best_score, n.best_move, n.mate_threat);
 }
+
+// A node in state_null has its null move to try (at the dispatch) or under way (when its
+// child returns); the low two bits tell it from the move-loop states (moves, iid).
+inline bool null_move_step(const SearchNode& n) { return (n.search_state & 3) == state_null; }
 
 constexpr int next_types[3] = {pv_node, all_node, cut_node};   // by NodeType
 inline int next_type(int type) { return next_types[type]; }
@@ -44,7 +49,7 @@ Step node_entry(Searcher& s, bool reuse) {
     const bool again = n.search_state == state_iid_check || n.search_state == state_after_iid;
     const Move validated = again ? n.hash_move : 0;
     const int threat = n.mate_threat;
-    n.gen_status = 0;
+    n.gen_status = picker_new;
     n.hash_flag = upper;
     n.pv_length = s.ply;
     n.legal_moves = 0;
@@ -111,7 +116,7 @@ Step dispatch(Searcher& s) {
         n.search_state = state_moves;
         return step_moves;
     }
-    return (n.search_state & 3) == 1 ? step_null : step_moves;
+    return null_move_step(n) ? step_null : step_moves;
 }
 
 // Null move: let the opponent move twice; if even that fails high, so does this node.
@@ -187,7 +192,7 @@ Step end_iid(Searcher& s) {
     n.alpha = n.saved_alpha;
     n.beta = n.saved_beta;
     n.depth = n.saved_depth;
-    n.gen_status = 0;
+    n.gen_status = picker_new;
     n.hash_flag = upper;
     n.legal_moves = 0;
     n.best_score = -infinity_score;
@@ -208,8 +213,8 @@ inline Step after_moves(const Searcher& s, const SearchNode& n) {
 // check or the node is under mate threat. Whether a plain move checks is known from the
 // board before it, so such a move is never made and taken back.
 inline bool pruned_by_count(const Searcher& s, const SearchNode& n, Move m) {
-    if (n.legal_moves < 24 || n.node_type == pv_node || n.gen_status != 5 || plies(n.depth) > 3 || n.mate_threat ||
-        (m & make_detail::special_bits) || move_is_capture(m))
+    if (n.legal_moves < 24 || n.node_type == pv_node || n.gen_status != picking_quiets || plies(n.depth) > 3 ||
+        n.mate_threat || (m & capture_or_special))
         return false;
     UndoRecord r;
     make_detail::plain_checks(s, r, move_from(m), move_to(m), move_piece(m), s.player, king_square(s, s.opponent),
@@ -238,103 +243,104 @@ Step move_loop(Searcher& s) {
         return after_moves(s, n);
     }
     if (pruned_by_count(s, n, m)) return step_moves;
-    fast_push_move(s, m);
+    push_move(s, m);
     return step_child;
 }
 
-// Child set-up: extensions, move-count and futility pruning, reductions, window.
-Step child_setup(Searcher& s) {
-    SearchNode& c = *s.current_node;
-    SearchNode& n = *(s.current_node - 1);
-    const Move m = n.current_move;
-    const int d = plies(n.depth);
-    const int count = n.legal_moves;
-    const bool checks = s.history[s.hply - 1].checks != 0;
-    const bool quiet_stage = n.gen_status == 5;
-
-    c.depth = n.depth - unit_depth;
-    c.reduction = 0;
-    bool extended = false;
+// Extensions of the move just made: whether it extends (a move that does is neither
+// pruned nor reduced; *extended) and by how many eighths of a ply (at most one ply is used).
+inline int extension(const Searcher& s, const SearchNode& n, Move m, int d, bool checks, bool* extended) {
+    bool ext = false;
     int x = 0;
     if (n.node_type == pv_node) {
         // The move that led to the parent: its check and its capture.
         const UndoRecord& before = s.hply >= 2 ? s.history[s.hply - 2] : s.setup_record;
         const Move p = s.hply >= 2 ? before.move : 0;
         if (checks) {
-            extended = true;
+            ext = true;
             x = unit_depth;
         }
         if (n.count == 1 && before.checks != 0) {
-            extended = true;
+            ext = true;
             x += unit_depth;
         }
         if (pawn_push_class(s, m)) {
-            extended = true;
+            ext = true;
             x += unit_depth;
         }
         if (move_is_capture(m) && p && move_is_capture(p) && move_to(p) == move_to(m) &&
             piece_value[move_captured(m)] == piece_value[move_captured(p)] && n.scores[n.current_index - 1] > 0) {
-            extended = true;
+            ext = true;
             x += unit_depth;
         }
     } else {
-        if (checks) extended = true;
-        if (d >= 6 && pawn_push_class(s, m)) extended = true;
+        if (checks) ext = true;
+        if (d >= 6 && pawn_push_class(s, m)) ext = true;
     }
-    if (n.mate_threat) extended = true;
+    if (n.mate_threat) ext = true;
     if (move_is_capture(m) && piece_type[move_captured(m)] != pawn && s.piece_material[0] + s.piece_material[1] == 0) {
-        extended = true;
+        ext = true;
         x += unit_depth;
     }
-    c.extended = extended;
-    c.depth += std::min(x, unit_depth);
+    *extended = ext;
+    return x;
+}
 
-    if (d <= 7 && !extended && quiet_stage && n.node_type != pv_node) {
-        if (d <= 3 && count >= 24) {
-            fast_pop_move(s);
-            return step_moves;
+// Move-count and futility pruning of a quiet move at a shallow non-PV node: true when the
+// move is taken back unsearched (a futile one still counts as the best when its estimate is).
+inline bool pruned(Searcher& s, SearchNode& n, SearchNode& c, Move m, int d, int count) {
+    if (d <= 3 && count >= 24) {
+        pop_move(s);
+        return true;
+    }
+    int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
+    c.eval_flags = 1;
+    int e = -evaluate(s, eval_estimate);
+    if (margin + e < n.alpha) {
+        pop_move(s);
+        if (e > n.best_score) {
+            n.best_score = e;
+            n.best_move = m;
         }
-        int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
-        c.eval_flags = 1;
-        int e = -evaluate(s, eval_estimate);
-        if (margin + e < n.alpha) {
-            fast_pop_move(s);
-            if (e > n.best_score) {
-                n.best_score = e;
-                n.best_move = m;
+        return true;
+    }
+    return false;
+}
+
+// Late-move reductions of a late quiet move, by how late it comes and how deep the child is.
+inline void reduce(SearchNode& c, const SearchNode& n, int count) {
+    c.depth -= unit_depth;
+    c.reduction = 1;
+    if (n.node_type == pv_node) {
+        if (count >= 28 && c.depth >= 4 * unit_depth) {
+            c.depth -= unit_depth;
+            c.reduction++;
+        }
+    } else if (count >= 8) {
+        if (c.depth >= 4 * unit_depth) {
+            c.depth -= unit_depth;
+            c.reduction++;
+            if (count >= 24 && c.depth >= 4 * unit_depth) {
+                c.depth -= unit_depth;
+                c.reduction++;
             }
-            return step_moves;
+            if (count >= 32 && c.depth >= 4 * unit_depth) {
+                c.depth -= unit_depth;
+                c.reduction++;
+            }
+        } else if (count > 16 && c.depth > unit_depth) {
+            c.depth -= unit_depth;
+            c.reduction++;
         }
     }
+}
 
-    const int threshold = n.node_type == pv_node ? 8 : 2;
-    if (c.depth > unit_depth && !extended && quiet_stage && count >= threshold) {
-        c.depth -= unit_depth;
-        c.reduction = 1;
-        if (n.node_type == pv_node) {
-            if (count >= 28 && c.depth >= 4 * unit_depth) {
-                c.depth -= unit_depth;
-                c.reduction++;
-            }
-        } else if (count >= 8) {
-            if (c.depth >= 4 * unit_depth) {
-                c.depth -= unit_depth;
-                c.reduction++;
-                if (count >= 24 && c.depth >= 4 * unit_depth) {
-                    c.depth -= unit_depth;
-                    c.reduction++;
-                }
-                if (count >= 32 && c.depth >= 4 * unit_depth) {
-                    c.depth -= unit_depth;
-                    c.reduction++;
-                }
-            } else if (count > 16 && c.depth > unit_depth) {
-                c.depth -= unit_depth;
-                c.reduction++;
-            }
-        }
-    }
-
+// The child's window and node type: a null window for the later moves of a PV node.
+// Then the loads the child makes first. A prefetch that misses stalls about as long as
+// the load, so only what the child is sure to read: the table when it is searched here,
+// the evaluation cache when it goes to the quiescence search (its stand pat) or may try
+// a null move (the futility estimate above never reads the cache).
+inline void open_child(Searcher& s, SearchNode& c, const SearchNode& n, int count, bool checks) {
     if (n.node_type == pv_node && count > 1) {
         c.alpha = -n.alpha - 1;
         c.beta = -n.alpha;
@@ -345,16 +351,36 @@ Step child_setup(Searcher& s) {
         c.node_type = n.next_node_type;
     }
     c.search_state = state_null;
-    // Start the loads the child makes first. A prefetch that misses stalls about as long
-    // as the load, so only what the child is sure to read: the table when it is searched
-    // here, the evaluation cache when it goes to the quiescence search (its stand pat)
-    // or may try a null move (the futility estimate above never reads the cache).
     if (c.depth > 0) {
         tt_prefetch(s.player, s.hash_key);
         if (c.depth >= 2 * unit_depth && c.node_type != pv_node && !checks) prefetch_eval_cache(s);
     } else {
         prefetch_eval_cache(s);
     }
+}
+
+// Child set-up: extensions, then for a quiet move that does not extend pruning and
+// reductions, then the child's window.
+Step child_setup(Searcher& s) {
+    SearchNode& c = *s.current_node;
+    SearchNode& n = *(s.current_node - 1);
+    const Move m = n.current_move;
+    const int d = plies(n.depth);
+    const int count = n.legal_moves;
+    const bool checks = s.history[s.hply - 1].checks != 0;
+    const bool quiet_stage = n.gen_status == picking_quiets;
+
+    c.depth = n.depth - unit_depth;
+    c.reduction = 0;
+    bool extended;
+    const int x = extension(s, n, m, d, checks, &extended);
+    c.extended = extended;
+    c.depth += std::min(x, unit_depth);
+    if (d <= 7 && !extended && quiet_stage && n.node_type != pv_node && pruned(s, n, c, m, d, count))
+        return step_moves;
+    const int threshold = n.node_type == pv_node ? 8 : 2;
+    if (c.depth > unit_depth && !extended && quiet_stage && count >= threshold) reduce(c, n, count);
+    open_child(s, c, n, count, checks);
     return step_enter;
 }
 
@@ -370,7 +396,7 @@ inline Step search_again(SearchNode& c, const SearchNode& n) {
 Step resume(Searcher& s) {
     SearchNode& c = *s.current_node;
     SearchNode& n = *(s.current_node - 1);
-    if ((n.search_state & 3) == 1) return null_move_result(s);
+    if (null_move_step(n)) return null_move_result(s);
     const int v = -c.best_score;
     if (n.node_type == pv_node && c.node_type == cut_node && v > n.alpha && v < n.beta) return search_again(c, n);
     if (c.reduction > 0 && v >= n.beta) {
@@ -378,7 +404,7 @@ Step resume(Searcher& s) {
         c.reduction = 0;
         return search_again(c, n);
     }
-    fast_pop_move(s);
+    pop_move(s);
     const Move m = n.current_move;
     if (v > n.best_score) {
         n.best_score = v;

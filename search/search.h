@@ -7,8 +7,11 @@
 // second search or resize tables then.
 extern std::atomic<bool> search_running;
 
+// The tables emptied, or once the running search has ended (search/clear_hash.cpp).
+void clear_hash();
+extern bool hash_clear_pending;   // a clear_hash arrived during the search that runs now
+
 Move next_move(Searcher& s);
-void select_best(SearchNode& node, int start, int end);
 void qsearch(Searcher& s);
 Move find_best_move(Searcher& s);
 void root_search(Searcher& s);

@@ -7,11 +7,9 @@
 #include "eval/pawn_info.h"
 
 enum NodeType : int { pv_node = 0, cut_node = 1, all_node = 2 };
-enum BoundCode : int { exact = 3, upper = 4, lower = 5, move_only = 6 };
 enum SearchState : int {
     state_null = 1, state_moves = 2, state_iid_check = 4, state_iid = 6, state_after_iid = 8
 };
-enum HashResult : int { no_entry = 0, avoid_null = 1, hash_hit = 2 };
 
 struct SearchNode {
     int32_t pv_length;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "driver/input_poll.h"
+#include "hash/tt.h"
 #include "search/picker.h"
 #include "search/search.h"
 #include "search/threads.h"

@@ -20,6 +20,7 @@
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
 #include "search/searcher.h"

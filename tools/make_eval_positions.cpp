@@ -4,7 +4,7 @@
 //
 // Build and run once from the source tree, after building the engine library:
 //   g++ -std=c++20 -O2 -I. tools/make_eval_positions.cpp build/libvorlane_core.a -lpthread -ldl -o /tmp/mep
-//   /tmp/mep /work/shared/data > tests/fixtures/eval_positions.epd
+//   /tmp/mep data > tests/fixtures/eval_positions.epd
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -12,6 +12,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/make_move.h"
 #include "board/notation.h"
 #include "eval/eval.h"
 #include "search/searcher.h"
@@ -188,7 +189,7 @@ void endings() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string data = argc > 1 ? argv[1] : "../shared/data";
+    std::string data = argc > 1 ? argv[1] : "data";
     init_attack_tables();
     build_pst();
     init_board_storage(board);

@@ -5,7 +5,7 @@
 //
 // Build and run once from the source tree, after building the engine library:
 //   g++ -std=c++20 -O2 -I. tools/make_perft_reference.cpp build/libvorlane_core.a -lpthread -ldl -o /tmp/mpr
-//   /tmp/mpr /work/shared/data /usr/games/stockfish > tests/fixtures/perft_reference.txt
+//   /tmp/mpr data /usr/games/stockfish > tests/fixtures/perft_reference.txt
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "eval/eval.h"
+#include "search/perft.h"
 #include "search/searcher.h"
 #include "tools/uci_pipe.h"
 

@@ -11,8 +11,8 @@
 #   -tc TC       time control: BASE+INC ("0:10+0.1", minutes:seconds) or MOVES/BASE ("40/1:00")
 #   -j N         games played at the same time (default 4)
 #   -ponder      both engines ponder (xboard sends "hard")
-#   -openings F  EPD or FEN file, one position a line, or a PGN file (default: the shared
-#                openings.epd, else pgn-extract's eco.pgn)
+#   -openings F  EPD or FEN file, one position a line, or a PGN file (default: data/openings.epd,
+#                else pgn-extract's eco.pgn)
 #   -first K     first opening index, 1-based (default 1)
 #   -o DIR       output directory (default: build/match-out/<date-time>)
 #   -gnuchess-uci  run gnuchess as a UCI engine through polyglot instead of "gnuchess -x"
@@ -112,8 +112,7 @@ game_limit=$(python3 -c "print(int(2 * ($base_s * $sessions + $inc * 300) + 120)
 
 # --- openings as FEN, one a line -----------------------------------------------------
 if [ -z "$openings" ]; then
-  for f in "$root/../shared/data/openings.epd" /work/shared/data/openings.epd \
-           /usr/share/pgn-extract/eco.pgn; do
+  for f in "$root/data/openings.epd" /usr/share/pgn-extract/eco.pgn; do
     [ -f "$f" ] && { openings=$f; break; }
   done
 fi

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "search_test_util.h"
+#include "search_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bitbase/bitbase.h"
-#include "board_test_util.h"
+#include "test_support.h"
 
 namespace {
 

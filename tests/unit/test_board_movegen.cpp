@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "board/notation.h"
-#include "board_test_util.h"
+#include "test_support.h"
 
 namespace {
 

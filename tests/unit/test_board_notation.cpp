@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/notation.h"
-#include "board_test_util.h"
+#include "test_support.h"
 
 namespace {
 

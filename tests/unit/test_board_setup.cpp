@@ -1,7 +1,7 @@
 // Position set-up, FEN writer, keys, copy and history room.
 #include <gtest/gtest.h>
 
-#include "board_test_util.h"
+#include "test_support.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(BoardSetup, MoveNumbersBecomeGamePly) {
         {"4k3/8/8/8/8/8/8/4K3 b - - 0 10", 19, "4k3/8/8/8/8/8/8/4K3 b - - 0 10"},
         {"4k3/8/8/8/8/8/8/4K3 w - -", 0, "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
         {"4k3/8/8/8/8/8/8/4K3 w - - 7", 0, "4k3/8/8/8/8/8/8/4K3 w - - 7 1"},
-        // A huge move number no longer reaches into the history.
+        // A huge move number stays out of the history's indices.
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 900", 1798, "4k3/8/8/8/8/8/8/4K3 w - - 0 900"},
     };
     for (auto& c : cases) {
@@ -69,7 +69,7 @@ TEST(BoardSetup, TellingKeysAndPieceSquares) {
     EXPECT_EQ(hash_keys[903], 0x328272d766106861ull);
     EXPECT_EQ(hash_keys[904], 0x1acfc1c33a776c55ull);
     EXPECT_EQ(hash_keys[919], 0x3036c8524b6c27c2ull);
-    board_tables();
+    init_test_tables();
     struct Case { int code, sq, mg, eg; } cases[] = {
         {white_knight, 0x33, 340, 340}, {black_knight, 0x43, 340, 340}, {white_king, 0x06, 0, -20},
         {black_king, 0x76, 0, -20},     {white_pawn, 0x34, 135, 100},   {black_pawn, 0x44, 135, 100},
@@ -106,18 +106,7 @@ TEST(BoardSetup, LongTextIsCutToTheBuffer) {
 TEST(BoardSetup, CopyKeepsListOrderAndMoves) {
     Searcher& src = board_at("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     // Some captures so the lists are no longer in rebuild order.
-    for (const char* mv : {"e5g6", "h3g2", "g6h8", "g2h1"}) {
-        auto legal = legal_moves(src);
-        Move found = 0;
-        for (Move m : legal) {
-            char buf[8] = {char('a' + file_of(move_from(m))), char('1' + rank_of(move_from(m))),
-                           char('a' + file_of(move_to(m))), char('1' + rank_of(move_to(m))), 0};
-            if (std::strncmp(buf, mv, 4) == 0 && (!move_is_promotion(m) || piece_type[move_promotion(m)] == queen))
-                found = m;
-        }
-        ASSERT_NE(found, 0u) << mv;
-        do_move(src, found);
-    }
+    play_moves(src, "e5g6 h3g2 g6h8 g2h1q");
     Searcher& dst = board_at(start_position, 1);
     copy_board(dst, src);
     for (int c = 1; c <= 12; c++) EXPECT_EQ(list_squares(dst, c), list_squares(src, c)) << c;

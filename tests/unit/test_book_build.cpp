@@ -8,22 +8,9 @@
 #include "board/notation.h"
 #include "driver/state.h"
 #include "search/searcher.h"
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
-
-// The key of the position after the moves from the start position.
-uint64_t key_after(std::vector<const char*> sans) {
-    new_game(main_board);
-    for (const char* san : sans) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%s", san);
-        Move m;
-        EXPECT_TRUE(parse_san(main_board, text, &m)) << san;
-        do_move(main_board, m);
-    }
-    return main_board.hash_key;
-}
 
 std::vector<BookEntry> sorted(std::vector<BookEntry> v) {
     std::sort(v.begin(), v.end(), [](const BookEntry& a, const BookEntry& b) { return a.key < b.key; });
@@ -41,7 +28,7 @@ struct BuildTest : testing::Test {
         build_book(main_board, pgn.c_str(), to.c_str(), size, half_plies, colour);
         return capture_stdout_end();
     }
-    std::string fixture(const char* name) { return (std::string(FIXTURES_DIR) += "/") += name; }
+    std::string fixture(const char* name) { return std::string(FIXTURES_DIR "/").append(name); }
 };
 
 // Records of tests/fixtures/book_games.pgn with the half-move that reaches them.

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
 

@@ -11,40 +11,16 @@
 #include "driver/commands.h"
 #include "driver/state.h"
 #include "search/searcher.h"
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
 
-void play(Searcher& s, std::vector<const char*> sans) {
-    for (const char* san : sans) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%s", san);
-        Move m;
-        ASSERT_TRUE(parse_san(s, text, &m)) << san;
-        do_move(s, m);
-    }
-}
-
-uint64_t key_after(const char* fen, std::vector<const char*> sans) {
-    if (fen) set_fen(main_board, fen);
-    else new_game(main_board);
-    play(main_board, sans);
-    return main_board.hash_key;
-}
-
-// The legal moves of the main board in its current node, as the root has them.
-void legal_moves(Searcher& s) {
+// The legal moves in the board's current node, as the root has them.
+void root_list(Searcher& s) {
+    const std::vector<Move> legal = legal_moves(s);
     SearchNode& node = *s.current_node;
-    node.count = 0;
-    gen_all(s);
-    int n = 0;
-    for (int i = 0; i < node.count; i++) {
-        push_move(s, node.moves[i]);
-        bool ok = !attacked(s, s.player, king_square(s, s.opponent));
-        pop_move(s);
-        if (ok) node.moves[n++] = node.moves[i];
-    }
-    node.count = n;
+    node.count = int(legal.size());
+    std::copy(legal.begin(), legal.end(), node.moves);
 }
 
 std::string long_text(Move m) {
@@ -66,7 +42,7 @@ struct BookMovesTest : testing::Test {
         ASSERT_TRUE(open_book_file(dir.file("book.dat").c_str()));
     }
     Move ask(std::string* text = nullptr) {
-        legal_moves(main_board);
+        root_list(main_board);
         testing::internal::CaptureStdout();
         Move m = get_book_move(main_board);
         std::string out = capture_stdout_end();

@@ -1,9 +1,9 @@
-// The PGN move-text reader: what the plain reader always read stays as it was; move
-// numbers glued to moves, glyphs, variations and ';' comments are read as PGN means them.
+// The PGN move-text reader: plain move lists, move numbers glued to moves, glyphs,
+// variations and ';' comments, read as PGN means them.
 #include <cstring>
 #include <string>
 
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
 

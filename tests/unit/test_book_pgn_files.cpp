@@ -4,7 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "test_book_util.h"
+#include "book_support.h"
 
 namespace {
 

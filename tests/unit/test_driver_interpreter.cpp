@@ -14,6 +14,7 @@
 #include "driver/state.h"
 #include "driver/time_control.h"
 #include "search/threads.h"
+#include "test_support.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ struct Words {
     int count;
     explicit Words(const std::string& t) : text(t) { count = tokenize(text.data(), list) - 1; }
 };
-
-// Runs parse_commands on the text and returns what it printed.
-std::string run(const std::string& text, bool* result = nullptr) {
-    Words w(text);
-    testing::internal::CaptureStdout();
-    bool r = parse_commands(w.list);
-    if (result) *result = r;
-    return testing::internal::GetCapturedStdout();
-}
 
 void reset_clock() {
     time_control.moves_per_control = 10;
@@ -64,47 +56,47 @@ TEST(DriverTokenize, SplitsAtEverySeparatorRun) {
 TEST(DriverInterpreter, MissingArgumentsAreReportedAndChangeNothing) {
     reset_clock();
     bool r = false;
-    EXPECT_EQ(run("level 40 5", &r), "Error (missing argument): level\n");
+    EXPECT_EQ(run_command("level 40 5", &r), "Error (missing argument): level\n");
     EXPECT_TRUE(r);
     EXPECT_EQ(time_control.moves_per_control, 10);
-    EXPECT_EQ(run("name"), "Error (missing argument): name\n");
-    EXPECT_EQ(run("egtpath vorlane"), "Error (missing argument): egtpath\n");
-    EXPECT_EQ(run("setboard 8/8/8/8/8/8/8/K6k w -"), "Error (missing argument): setboard\n");
-    EXPECT_EQ(run("name a st"), "Hello a!\nError (missing argument): st\n");
-    EXPECT_EQ(run("result"), "");
+    EXPECT_EQ(run_command("name"), "Error (missing argument): name\n");
+    EXPECT_EQ(run_command("egtpath vorlane"), "Error (missing argument): egtpath\n");
+    EXPECT_EQ(run_command("setboard 8/8/8/8/8/8/8/K6k w -"), "Error (missing argument): setboard\n");
+    EXPECT_EQ(run_command("name a st"), "Hello a!\nError (missing argument): st\n");
+    EXPECT_EQ(run_command("result"), "");
     EXPECT_EQ(game_result, 0);
 }
 
 TEST(DriverInterpreter, UnknownWordsOptionsAndReplies) {
     resign_value = 600;
-    EXPECT_EQ(run("option resign=300"), "");
+    EXPECT_EQ(run_command("option resign=300"), "");
     EXPECT_EQ(resign_value, 300);
-    EXPECT_EQ(run("name new"), "Hello new!\n");
-    EXPECT_EQ(run("bogus name quit"), "Error (unknown command): bogus\nHello quit!\n");
-    EXPECT_EQ(run("smp_depth 7"), "SMP_SPLIT_DEPTH = 7\n");
+    EXPECT_EQ(run_command("name new"), "Hello new!\n");
+    EXPECT_EQ(run_command("bogus name quit"), "Error (unknown command): bogus\nHello quit!\n");
+    EXPECT_EQ(run_command("smp_depth 7"), "SMP_SPLIT_DEPTH = 7\n");
     EXPECT_EQ(smp_depth, 7);
     smp_depth = 4;
     auto last_line = [](const std::string& out) {
         size_t at = out.rfind('\n', out.size() - 2);
         return at == std::string::npos ? out : out.substr(at + 1);
     };
-    EXPECT_EQ(last_line(run("mt 64")), "processors [32]\n");
+    EXPECT_EQ(last_line(run_command("mt 64")), "processors [32]\n");
     const long online = std::min(sysconf(_SC_NPROCESSORS_ONLN), 32L);
-    EXPECT_EQ(last_line(run("cores auto")), "processors [" + std::to_string(online) + "]\n");
-    EXPECT_EQ(last_line(run("mt 1")), "processors [1]\n");
-    EXPECT_EQ(run("accepted name rejected setboard xboard computer post nopost random"), "");
+    EXPECT_EQ(last_line(run_command("cores auto")), "processors [" + std::to_string(online) + "]\n");
+    EXPECT_EQ(last_line(run_command("mt 1")), "processors [1]\n");
+    EXPECT_EQ(run_command("accepted name rejected setboard xboard computer post nopost random"), "");
     bool saved = log_on;
-    run("option log=1");
+    run_command("option log=1");
     EXPECT_TRUE(log_on);
-    run("log off");
+    run_command("log off");
     EXPECT_FALSE(log_on);
-    run("log on");
+    run_command("log on");
     EXPECT_TRUE(log_on);
     log_on = saved;
     ponder_enabled = false;
-    run("hard");
+    run_command("hard");
     EXPECT_TRUE(ponder_enabled);
-    run("easy");
+    run_command("easy");
     EXPECT_FALSE(ponder_enabled);
 }
 
@@ -116,7 +108,7 @@ TEST(DriverInterpreter, ResultTakesTheRestAsItsComment) {
                  {"result * {unfinished}", 0}, {"result 1-1", 0}};
     for (const Case& c : cases) {
         game_result = 7;
-        EXPECT_EQ(run(c.text), "");
+        EXPECT_EQ(run_command(c.text), "");
         EXPECT_EQ(game_result, c.result) << c.text;
     }
     game_result = 0;
@@ -124,16 +116,16 @@ TEST(DriverInterpreter, ResultTakesTheRestAsItsComment) {
 
 TEST(DriverInterpreter, ForceGoAndExit) {
     engine_side = 1;
-    run("force");
+    run_command("force");
     EXPECT_EQ(engine_side, 2);
     analysis_mode = true;
     bool r = false;
     time_control.infinite = false;
-    EXPECT_EQ(run("exit name a", &r), "Hello a!\n");   // no search: just leaves analysis mode
+    EXPECT_EQ(run_command("exit name a", &r), "Hello a!\n");   // no search: just leaves analysis mode
     EXPECT_TRUE(r);
     EXPECT_FALSE(analysis_mode);
     time_control.infinite = true;
-    EXPECT_EQ(run("exit name a", &r), "");              // stops the analysis search at once
+    EXPECT_EQ(run_command("exit name a", &r), "");              // stops the analysis search at once
     EXPECT_FALSE(r);
     time_control.infinite = false;
 }
@@ -165,33 +157,33 @@ TEST(DriverInterpreter, CompleteCommandsOnlyWaitsForArguments) {
 
 TEST(DriverInterpreter, ClockCommands) {
     reset_clock();
-    run("level 40 5 0");
+    run_command("level 40 5 0");
     EXPECT_EQ(time_control.moves_per_control, 40);
     EXPECT_EQ(time_control.time_left, 300000);
     EXPECT_EQ(time_control.opp_time_left, 300000);
     EXPECT_EQ(time_control.increment, 0);
-    run("st 5");
+    run_command("st 5");
     EXPECT_EQ(time_control.fixed_time, 5000);
     EXPECT_EQ(time_control.fixed_depth, 64);
-    run("sd 6");
+    run_command("sd 6");
     EXPECT_EQ(time_control.fixed_time, no_time_limit);
     EXPECT_EQ(time_control.fixed_depth, 6);
-    run("st 2 level 0 2:30 12");
+    run_command("st 2 level 0 2:30 12");
     EXPECT_EQ(time_control.moves_per_control, 0);
     EXPECT_EQ(time_control.time_left, 150000);
     EXPECT_EQ(time_control.increment, 12000);
     EXPECT_EQ(time_control.fixed_time, no_time_limit);
     EXPECT_EQ(time_control.fixed_depth, 64);
-    run("level 1 3:xx 0.5");   // seconds that do not read count 0
+    run_command("level 1 3:xx 0.5");   // seconds that do not read count 0
     EXPECT_EQ(time_control.time_left, 180000);
     EXPECT_EQ(time_control.increment, 500);
-    run("time 12345 otim 678");
+    run_command("time 12345 otim 678");
     EXPECT_EQ(time_control.time_left, 123450);
     EXPECT_EQ(time_control.opp_time_left, 6780);
-    run("st 99999999999 time 999999999");   // clipped, not overflowed
+    run_command("st 99999999999 time 999999999");   // clipped, not overflowed
     EXPECT_EQ(time_control.fixed_time, INT32_MAX);
     EXPECT_EQ(time_control.time_left, INT32_MAX);
-    run("time -50");
+    run_command("time -50");
     EXPECT_EQ(time_control.time_left, -500);
     reset_clock();
 }
@@ -262,7 +254,7 @@ TEST(DriverInterpreter, LevelIncrementInMilliseconds) {
     };
     for (const auto& c : cases) {
         reset_clock();
-        run(std::string("level 0 0:10 ") + c.increment);
+        run_command(std::string("level 0 0:10 ") + c.increment);
         EXPECT_EQ(time_control.increment, c.ms) << c.increment;
         EXPECT_EQ(time_control.time_left, 10000) << c.increment;
     }

@@ -1,6 +1,6 @@
 // Evaluation driver: material table, bishop pair, endgame rules and scales, trapped
 // pieces, lazy modes and the evaluation cache.
-#include "eval_test_support.h"
+#include "eval_support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Pawn structure, king shelter and the pawn cache; passed pawns and races.
-#include "eval_test_support.h"
+#include "eval_support.h"
 
 namespace {
 

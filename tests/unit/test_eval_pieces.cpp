@@ -1,5 +1,5 @@
 // Piece activity and king attack, and the piece-square values the evaluation starts from.
-#include "eval_test_support.h"
+#include "eval_support.h"
 
 namespace {
 

@@ -4,25 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "eval_test_support.h"
+#include "eval_support.h"
 
 namespace {
 
 using eval_test::EvalTest;
 
-std::vector<std::string> fixture_positions() {
-    std::vector<std::string> fens;
-    FILE* f = std::fopen(FIXTURES_DIR "/eval_positions.epd", "r");
-    if (!f) return fens;
-    char line[512];
-    while (std::fgets(line, sizeof line, f)) {
-        char a[128], b[8], c[8], d[8];
-        if (std::sscanf(line, "%127s %7s %7s %7s", a, b, c, d) == 4)
-            fens.push_back(std::string(a) + " " + b + " " + c + " " + d);
-    }
-    std::fclose(f);
-    return fens;
-}
+std::vector<std::string> fixture_positions() { return epd_positions(FIXTURES_DIR "/eval_positions.epd"); }
 
 TEST_F(EvalTest, MirrorImagesScoreAlike) {
     std::vector<std::string> fens = fixture_positions();

@@ -2,7 +2,7 @@
 // and missing moves, the depth limit, determinism.
 #include <cstring>
 
-#include "search_test_util.h"
+#include "search_support.h"
 
 namespace {
 
@@ -111,10 +111,10 @@ TEST(SearchSafety, DiscoveredCheckByASliderOnA1) {
     search_tables();
     Searcher& s = *main_searcher;
     set_fen(s, "8/8/k7/8/8/8/B7/R6K w - - 0 1");
-    do_move(s, coord_move(s, "a2b1"));
+    do_move(s, legal_move(s, "a2b1"));
     EXPECT_EQ(s.history[s.hply - 1].checks, 2);
     undo_move(s);
-    do_move(s, coord_move(s, "a2c4"));
+    do_move(s, legal_move(s, "a2c4"));
     EXPECT_EQ(s.history[s.hply - 1].checks, 3);
     SearchResult r = search_position("5R2/2K5/1pP5/4k2p/3pp3/2p4N/B4N1b/n1R1B2b w - - 0 1", 8);
     EXPECT_NE(r.move, 0u);

@@ -1,5 +1,5 @@
 // Quiescence search: exchange filter, stand pat, mate in check, quiet checks.
-#include "search_test_util.h"
+#include "search_support.h"
 
 namespace {
 
@@ -10,12 +10,8 @@ struct QResult {
 };
 
 QResult quiesce(const char* fen, int qcheck_depth, int alpha = -infinity_score, int beta = infinity_score) {
-    search_tables();
+    Searcher& s = main_searcher_at(fen);
     plain_search_state();
-    Searcher& s = *main_searcher;
-    s.ply = 0;
-    s.current_node = &s.stack[0];
-    EXPECT_TRUE(set_fen(s, fen)) << fen;
     s.nodes = s.qnodes = 0;
     SearchNode& n = s.stack[0];
     n.alpha = alpha;

@@ -11,7 +11,7 @@
 
 #include "search/split.h"
 #include "search/threads.h"
-#include "search_test_util.h"
+#include "search_support.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ Searcher& split_candidate() {
     s.ply = 0;
     s.current_node = &s.stack[0];
     EXPECT_TRUE(set_fen(s, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
-    push_move(s, coord_move(s, "f1b5"));
-    push_move(s, coord_move(s, "g8f6"));
+    push_move(s, legal_move(s, "f1b5"));
+    push_move(s, legal_move(s, "g8f6"));
     s.split_ply = 1;
     s.stop = 0;
     s.cutoff = 0;
@@ -181,7 +181,7 @@ TEST(SearchSplit, CutoffStopsEveryCopyOnceAndTheOwnerTakesItsResult) {
     b.workers[0] = nested;
     b.n_workers = 1;
 
-    const Move cut = coord_move(a, "b5c6");
+    const Move cut = legal_move(a, "b5c6");
     ASSERT_NE(cut, 0u);
     SearchNode& an = *a.current_node;
     an.best_score = 120;

@@ -6,7 +6,7 @@ REPO=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${1:-build}
 case "$BUILD" in /*) ;; *) BUILD=$PWD/$BUILD ;; esac
 ENGINE=$BUILD/vorlane
-DATA=$REPO/../shared/data
+DATA=$REPO/data
 GAMES="$DATA/capablanca.pgn $DATA/carlsen.pgn"
 BOOK=$REPO/run/book.dat
 # Distinct positions per section, and the half-move bound (the first 24 half-moves

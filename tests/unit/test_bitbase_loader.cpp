@@ -9,8 +9,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "base/io.h"
 #include "bitbase/bitbase.h"
-#include "driver/console.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int load(const std::string& dir, int cache_bytes, std::string* output) {
 
 }  // namespace
 
-TEST(DriverBitbase, LoaderGivesTheLibraryItsDirectoryAndCacheBytes) {
+TEST(BitbaseLoader, LoaderGivesTheLibraryItsDirectoryAndCacheBytes) {
     const std::string dir = fakes + "/full";
     std::filesystem::remove(dir + "/loaded");
     probe_egbb = nullptr;
@@ -51,7 +51,7 @@ TEST(DriverBitbase, LoaderGivesTheLibraryItsDirectoryAndCacheBytes) {
     std::strcpy(egbb_path, "./egbb/");
 }
 
-TEST(DriverBitbase, HalfLibrariesAndMissingOnesAreNotLoaded) {
+TEST(BitbaseLoader, HalfLibrariesAndMissingOnesAreNotLoaded) {
     const std::string dir = fakes + "/partial/";
     std::filesystem::remove(dir + "loaded");
     probe_egbb = nullptr;
@@ -64,7 +64,7 @@ TEST(DriverBitbase, HalfLibrariesAndMissingOnesAreNotLoaded) {
     EXPECT_EQ(out, "EgbbProbe not Loaded!\n");
 }
 
-TEST(DriverBitbase, BackslashDirectoriesGetABackslash) {
+TEST(BitbaseLoader, BackslashDirectoriesGetABackslash) {
     const std::string base = fakes + "/bs";
     std::filesystem::create_directories(base);
     const std::string dir = base + "/a\\b";   // one file name with backslashes, as the loader forms it
@@ -75,7 +75,7 @@ TEST(DriverBitbase, BackslashDirectoriesGetABackslash) {
     EXPECT_EQ(out, "");
 }
 
-TEST(DriverBitbase, DirectoriesTooLongForTheNameBufferLoadNothing) {
+TEST(BitbaseLoader, DirectoriesTooLongForTheNameBufferLoadNothing) {
     int room = egbb_name_size - 1 - 1 - int(std::strlen(egbb_library_name));   // separator, zero
     std::string out;
     std::string fits = "/nonexistent/" + std::string(room - 13, 'd');

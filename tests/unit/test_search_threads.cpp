@@ -6,7 +6,9 @@
 #include "search/searcher.h"
 #include "search/threads.h"
 
-TEST(DriverThreads, SlotZeroGetsTheMainSearcherAndItsTables) {
+TEST(SearchThreads, SlotZeroGetsTheMainSearcherAndItsTables) {
+    // From the start-up state: the tables earlier tests gave the slots go first.
+    for (Processor& p : processors) free_caches(p);
     init_processors();
     for (const Processor& p : processors) {
         EXPECT_EQ(p.state, processor_dead);

@@ -1,11 +1,11 @@
-// Inline forms of make and unmake for the hot loops (perft, the search): the plain
-// move (no capture, promotion, castling or en passant) is done here, every other
-// move by the out-of-line code. They behave exactly as do_move and undo_move.
+// The steps of making and unmaking a move that every kind of move shares: the piece
+// lists, the saved state, the en-passant and castling keys, moving and taking a man, the
+// check information. Used by the plain moves (board/make_move.h) and the special ones
+// (board/make_special.cpp).
 #pragma once
 #include <cstring>
 
 #include "board/attacks.h"
-#include "search/searcher.h"
 
 namespace make_detail {
 
@@ -80,15 +80,10 @@ struct CastleMasks {
 };
 constexpr CastleMasks castle_masks;
 
-void make_special(Board& b, Move m);
-void undo_special(Board& b, const UndoRecord& r);
-
-constexpr Move special_bits = 0x3f000000u;   // promotion, en passant, castling
-
 // The steps every kind of move shares.
 [[gnu::always_inline]] inline void drop_ep(Board& b, uint64_t& key) {
     if (b.epsquare) {
-        key ^= hash_keys[896 + (b.epsquare & 7)];
+        key ^= ep_key(b.epsquare);
         b.epsquare = 0;
     }
 }
@@ -97,7 +92,7 @@ constexpr Move special_bits = 0x3f000000u;   // promotion, en passant, castling
     if (b.castle) {
         int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
         if (c != b.castle) {
-            key ^= hash_keys[904 + b.castle] ^ hash_keys[904 + c];
+            key ^= castle_key(b.castle) ^ castle_key(c);
             b.castle = c;
         }
     }
@@ -163,127 +158,9 @@ constexpr Move special_bits = 0x3f000000u;   // promotion, en passant, castling
     r.checks = checks;
 }
 
-// A capture without promotion or en passant by `me`.
-template <int me>
-[[gnu::always_inline]] inline void capture_by(Board& b, Move m) {
-    constexpr int opp = me ^ 1;
-    UndoRecord& r = b.history[b.hply];
-    save_state(b, r, m);
-    const Square from = move_from(m), to = move_to(m);
-    const Piece p = move_piece(m), w = move_captured(m);
-    const uint64_t occ = b.occupied;
-    plain_checks(b, r, from, to, p, me, b.list_head[opp * 6 + king]->square, occ);
-
-    uint64_t key = b.hash_key ^ take_man(b, r, w, opp, to);
-
-    const uint64_t mk = move_man(b, p, me, from, to);
-    b.occupied = occ ^ square_mask[from];
-    key ^= mk;
-    const uint64_t both = square_mask[from] | square_mask[to];
-    if (p == me * 6 + pawn) {
-        b.pawns_bb[me] ^= both;
-        b.pawn_hash_key ^= mk;
-    } else {
-        b.pieces_bb[me] ^= both;
-    }
-    drop_ep(b, key);
-    drop_castling(b, key, from, to);
-    b.fifty = 0;
-    end_move(b, key, me);
-}
-
-// A capture without promotion or en passant, after the saved state is back.
-[[gnu::always_inline]] inline void undo_capture(Board& b, const UndoRecord& r) {
-    const int opp = b.opponent;
-    int32_t* sq = b.squares;
-    const Move m = r.move;
-    const Square from = move_from(m), to = move_to(m);
-    const Piece w = move_captured(m);
-    sq[from] = sq[to];
-    sq[to] = w;
-    swap_nodes(b, from, to);
-    link_after(b, w, b.square_node[to], r.captured_prev);
-    if (w == opp * 6 + pawn) b.pawn_count[opp]++;
-    else b.piece_material[opp] += piece_value[w];
-    b.man_count[w]++;
-    b.men_total++;
-}
+// Promotions, castling and en passant (board/make_special.cpp); undo_special runs after
+// the saved state is back.
+void make_special(Board& b, Move m);
+void undo_special(Board& b, const UndoRecord& r);
 
 }  // namespace make_detail
-
-// A plain move is made here and a plain capture by capture_by; promotions, en passant and
-// castling by make_special.
-[[gnu::always_inline]] inline void fast_do_move(Board& b, Move m) {
-    using namespace make_detail;
-    if (m & 0x3ff00000u) {
-        if (m & special_bits) make_special(b, m);
-        else if (b.player == white) capture_by<white>(b, m);
-        else capture_by<black>(b, m);
-        return;
-    }
-    UndoRecord& r = b.history[b.hply];
-    save_state(b, r, m);
-    const int me = b.player;
-    const Square from = move_from(m), to = move_to(m);
-    const Piece p = move_piece(m);
-    const uint64_t occ = b.occupied;
-    const Square k = b.list_head[(me ^ 1) * 6 + king]->square;
-    plain_checks(b, r, from, to, p, me, k, occ);
-    const bool is_pawn = p == me * 6 + pawn;
-
-    const uint64_t mk = move_man(b, p, me, from, to);
-    const uint64_t both = square_mask[from] | square_mask[to];
-    b.occupied = occ ^ both;
-    uint64_t key = b.hash_key ^ mk;
-    drop_ep(b, key);
-    if (is_pawn) {
-        b.pawns_bb[me] ^= both;
-        b.pawn_hash_key ^= mk;
-        b.fifty = 0;
-        if (to - from == 2 * pawn_dir[me]) {
-            b.epsquare = (from + to) / 2;
-            key ^= hash_keys[896 + (b.epsquare & 7)];
-        }
-    } else {
-        b.pieces_bb[me] ^= both;
-        b.fifty++;
-        drop_castling(b, key, from, to);
-    }
-    end_move(b, key, me);
-}
-
-[[gnu::always_inline]] inline void fast_undo_move(Board& b) {
-    using namespace make_detail;
-    b.hply--;
-    const int me = b.opponent;
-    b.player = me;
-    b.opponent = me ^ 1;
-    const UndoRecord& r = b.history[b.hply];
-    int32_t* sq = b.squares;
-    const Move m = r.move;
-    const Square from = move_from(m), to = move_to(m);
-    b.epsquare = r.epsquare;
-    b.castle = r.castle;
-    b.fifty = r.fifty;
-    std::memcpy(&b.occupied, &r.occupied, saved_block);
-    if (m & 0x3ff00000u) {
-        if (m & special_bits) undo_special(b, r);
-        else undo_capture(b, r);
-        return;
-    }
-    sq[from] = sq[to];
-    sq[to] = empty;
-    swap_nodes(b, from, to);
-}
-
-[[gnu::always_inline]] inline void fast_push_move(Searcher& s, Move m) {
-    fast_do_move(s, m);
-    s.ply++;
-    s.current_node++;
-}
-
-[[gnu::always_inline]] inline void fast_pop_move(Searcher& s) {
-    s.ply--;
-    s.current_node--;
-    fast_undo_move(s);
-}

@@ -12,6 +12,7 @@
 #include "hash/caches.h"
 #include "search/searcher.h"
 #include "search/threads.h"
+#include "test_support.h"
 
 namespace eval_test {
 
@@ -24,19 +25,10 @@ inline Searcher& searcher() {
     return *s;
 }
 
-inline void init_tables() {
-    static bool done = [] {
-        init_attack_tables();
-        build_pst();
-        return true;
-    }();
-    (void)done;
-}
-
 struct EvalTest : ::testing::Test {
     Searcher& s = searcher();
     void SetUp() override {
-        init_tables();
+        init_test_tables();
         s.processor_id = 0;
         ASSERT_TRUE(set_eval_cache_size(processors[0], 256));
         ASSERT_TRUE(set_pawn_cache_size(processors[0], 256));

@@ -1,33 +1,17 @@
-// Static exchange evaluation and the staged move picker.
+// The staged move picker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
 #include "board/see.h"
-#include "board_test_util.h"
+#include "search/perft.h"
 #include "search/picker.h"
+#include "test_support.h"
 
 namespace {
 
-TEST(BoardSee, Exchanges) {
-    struct Case { const char* fen; Move m; int value; } cases[] = {
-        // A king capture counts the man taken, whatever guards it.
-        {"4k3/8/2p5/3p4/4K3/8/8/8 w - - 0 1", make_move(0x34, 0x43, white_king, black_pawn), 100},
-        // A queen taking a pawn that a pawn guards loses at once.
-        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", make_move(0x03, 0x43, white_queen, black_pawn), -700},
-        {"4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", make_move(0x03, 0x43, white_rook, black_knight), 300},
-        {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", make_move(0x34, 0x43, white_pawn, black_knight), 200},
-        // Rooks d1 and d2 against a pawn on d6 guarded by the rook on d8.
-        {"3rk3/8/3p4/8/8/8/3R4/3RK3 w - - 0 1", make_move(0x13, 0x53, white_rook, black_pawn), 100},
-        // A knight stepping where a pawn hits it.
-        {"4k3/8/8/2p5/8/8/8/1N2K3 w - - 0 1", make_move(0x01, 0x22, white_knight), 0},
-        {"4k3/8/8/2p5/8/8/8/2N1K3 w - - 0 1", make_move(0x02, 0x31, white_knight), -200},
-    };
-    for (auto& c : cases) EXPECT_EQ(see(board_at(c.fen), c.m), c.value) << c.fen;
-}
-
-TEST(BoardPicker, SelectBestTakesTheFirstHighest) {
+TEST(SearchPicker, SelectBestTakesTheFirstHighest) {
     SearchNode& n = board_at(start_position).stack[5];
     const int32_t scores[3] = {1, 1, 3};
     for (int i = 0; i < 3; i++) n.moves[i] = Move(i + 1), n.scores[i] = scores[i];
@@ -42,7 +26,7 @@ TEST(BoardPicker, SelectBestTakesTheFirstHighest) {
 // Every move the picker hands out, in order (by its quick path when asked).
 std::vector<Move> picked(Searcher& s, Move hash = 0, Move k0 = 0, Move k1 = 0, bool quick = false) {
     SearchNode& n = *s.current_node;
-    n.gen_status = 0;
+    n.gen_status = picker_new;
     n.hash_move = hash;
     n.killer[0] = k0;
     n.killer[1] = k1;
@@ -51,20 +35,9 @@ std::vector<Move> picked(Searcher& s, Move hash = 0, Move k0 = 0, Move k1 = 0, b
     return out;
 }
 
-Move coord(Searcher& s, const char* text) {
-    const std::vector<Move> legal = legal_moves(s);
-    for (size_t i = 0; i < legal.size(); i++) {
-        Move m = legal[i];
-        char buf[8] = {char('a' + file_of(move_from(m))), char('1' + rank_of(move_from(m))),
-                       char('a' + file_of(move_to(m))), char('1' + rank_of(move_to(m))), 0};
-        if (!std::strcmp(buf, text)) return m;
-    }
-    return 0;
-}
-
-TEST(BoardPicker, StagesDuplicatesAndLosingCaptures) {
+TEST(SearchPicker, StagesDuplicatesAndLosingCaptures) {
     Searcher& s = board_at("4k3/8/1p6/2p1n3/8/2B5/8/R3K3 w - - 0 1");
-    Move bxe5 = coord(s, "c3e5"), rxa1 = coord(s, "a1a7"), bxb4 = coord(s, "c3b4");
+    Move bxe5 = legal_move(s, "c3e5"), rxa1 = legal_move(s, "a1a7"), bxb4 = legal_move(s, "c3b4");
     ASSERT_NE(bxe5, 0u);
     std::vector<Move> all = picked(s, bxe5, rxa1, bxb4);
     // The table move once, first; killers next; nothing twice; every legal move once.
@@ -79,11 +52,11 @@ TEST(BoardPicker, StagesDuplicatesAndLosingCaptures) {
     // A bishop taking a guarded knight comes with the captures, untested; a rook
     // taking a pawn guarded by a pawn comes last, after the quiet moves.
     Searcher& t = board_at("4k3/5p2/4n3/8/8/1B6/8/4K3 w - - 0 1");
-    EXPECT_EQ(picked(t)[0], coord(t, "b3e6"));
+    EXPECT_EQ(picked(t)[0], legal_move(t, "b3e6"));
     Searcher& u = board_at("4k3/8/2p5/3p4/8/8/8/3RK3 w - - 0 1");
     std::vector<Move> order = picked(u);
     ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.back(), coord(u, "d1d5"));
+    EXPECT_EQ(order.back(), legal_move(u, "d1d5"));
     EXPECT_EQ(order.size(), legal_moves(u).size());
 
     // A killer that cannot be played here is left out.
@@ -94,7 +67,7 @@ TEST(BoardPicker, StagesDuplicatesAndLosingCaptures) {
     EXPECT_EQ(next_move(v), 0u);
 }
 
-TEST(BoardPicker, WholeScoreClassesMatchRepeatedSelection) {
+TEST(SearchPicker, WholeScoreClassesMatchRepeatedSelection) {
     std::mt19937 rng(5);
     for (const char* fen : {start_position, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                             "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"}) {
@@ -140,12 +113,12 @@ TEST(BoardPicker, WholeScoreClassesMatchRepeatedSelection) {
     clear_history_table();
 }
 
-TEST(BoardPicker, CrowdedPositionsStayInTheirLists) {
+TEST(SearchPicker, CrowdedPositionsStayInTheirLists) {
     // Eighty losing queen captures; a list of pseudo-legal moves past 256.
     for (const char* fen : {"rrqqqrqk/qPqqPPqP/rPPPqPPq/PqqPPqqP/PrPqqPqP/qPrPPPPq/PPqqPPqq/K7 b - - 0 1",
                             "qqqqqqqk/q6q/q6q/q6q/q2q3q/qq5q/PPq3qq/KBq1qq2 b - - 0 1"}) {
         Searcher& s = board_at(fen);
-        std::vector<Move> all = picked(s, 0, coord(s, "h8g7"), 0);
+        std::vector<Move> all = picked(s, 0, legal_move(s, "h8g7"), 0);
         EXPECT_LE(s.current_node->count, max_moves);
         EXPECT_LE(s.current_node->bad_count, max_bad_captures);
         std::vector<Move> sorted_all = all;

@@ -1,26 +1,13 @@
-// The evaluation's console commands: eht, pht, score, runeval; cache sizing and indexing.
+// The evaluation's console commands: eht, pht, score, runeval; cache sizing.
 #include <string>
 
 #include "bitbase/bitbase.h"
-#include "driver/commands.h"
-#include "driver/console.h"
-#include "driver/interpreter.h"
 #include "driver/state.h"
-#include "eval_test_support.h"
+#include "eval_support.h"
 
 namespace {
 
 using eval_test::EvalTest;
-
-std::string run_command(const char* text) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s", text);
-    char* words[max_words];
-    tokenize(line, words);
-    ::testing::internal::CaptureStdout();
-    parse_commands(words);
-    return ::testing::internal::GetCapturedStdout();
-}
 
 struct EvalCommandTest : EvalTest {
     void SetUp() override {
@@ -59,19 +46,6 @@ TEST_F(EvalCommandTest, SizingMessages) {
     EXPECT_EQ(run_command("pht -1"), "Error (bad size): pht -1\n");
     EXPECT_EQ(run_command("eht 4294967297"), "Error (out of memory): eht 4294967297, table kept at 4MB\n");
     EXPECT_EQ(run_command("pht 4294967298"), "Error (out of memory): pht 4294967298, table kept at 15MB\n");
-}
-
-TEST_F(EvalCommandTest, PawnCacheIndexStaysBelowTheLength) {
-    EXPECT_EQ(pawn_cache_index(0, 0x123456789abcdefull), 0xefu);   // 256 entries: the low byte
-    ASSERT_TRUE(set_pawn_cache_size(processors[0], 43690));
-    uint64_t key = 0x9e3779b97f4a7c15ull, seen_high = 0;
-    for (int i = 0; i < 100000; ++i) {
-        key = key * 6364136223846793005ull + 1442695040888963407ull;
-        uint64_t index = pawn_cache_index(0, key);
-        ASSERT_LT(index, 43690u);
-        seen_high = std::max(seen_high, index);
-    }
-    EXPECT_GT(seen_high, 43000u);   // the whole table is used
 }
 
 int fake_probe(int player, int, int, int piece1, int, int, int, int, int) { return piece1 == white_pawn ? 57 - player : 99999; }

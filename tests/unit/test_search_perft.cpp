@@ -1,11 +1,8 @@
 // Perft counts through the picker: the standard positions and the classic suite.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-
-#include "board_test_util.h"
+#include "search/perft.h"
+#include "test_support.h"
 
 namespace {
 
@@ -23,7 +20,7 @@ const PerftCase standard[] = {
     {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {46, 2079, 89890}},
 };
 
-TEST(BoardPerft, StandardPositions) {
+TEST(SearchPerft, StandardPositions) {
     for (const PerftCase& c : standard) {
         Searcher& s = board_at(c.fen);
         for (size_t d = 0; d < c.counts.size(); d++)
@@ -32,25 +29,16 @@ TEST(BoardPerft, StandardPositions) {
     }
 }
 
-// The suite's lines: "FEN ;D1 n ;D2 n ..." (some write "; D3").
-TEST(BoardPerft, ClassicSuite) {
-    std::ifstream in(DATA_DIR "/perftsuite.epd");
-    ASSERT_TRUE(in) << "perftsuite.epd";
-    std::string line;
+// The suite's counts up to depth 4.
+TEST(SearchPerft, ClassicSuite) {
+    const auto lines = read_perft_lines(DATA_DIR "/perftsuite.epd");
+    ASSERT_FALSE(lines.empty()) << "perftsuite.epd";
     int positions = 0;
-    while (std::getline(in, line)) {
-        size_t semi = line.find(';');
-        if (semi == std::string::npos) continue;
-        std::string fen = line.substr(0, semi);
-        while (!fen.empty() && fen.back() == ' ') fen.pop_back();
-        Searcher& s = board_at(fen.c_str());
-        for (size_t p = semi; p != std::string::npos; p = line.find(';', p + 1)) {
-            size_t d = line.find('D', p);
-            if (d == std::string::npos) break;
-            int depth = std::atoi(line.c_str() + d + 1);
-            long long expect = std::atoll(line.c_str() + line.find(' ', d));
-            if (depth > 4) break;
-            EXPECT_EQ(perft_count(s, depth, false), expect) << fen << " depth " << depth;
+    for (const PerftLine& p : lines) {
+        Searcher& s = board_at(p.fen.c_str());
+        for (const PerftCount& c : p.counts) {
+            if (c.depth > 4) break;
+            EXPECT_EQ(perft_count(s, c.depth, false), c.count) << p.fen << " depth " << c.depth;
         }
         positions++;
     }
@@ -58,12 +46,13 @@ TEST(BoardPerft, ClassicSuite) {
 }
 
 // Positions from real games and the suites, counted by an outside engine.
-TEST(BoardPerft, ReferenceFixture) {
+TEST(SearchPerft, ReferenceFixture) {
     auto lines = read_perft_lines(FIXTURES_DIR "/perft_reference.txt");
     ASSERT_GT(lines.size(), 300u);
     for (const PerftLine& p : lines) {
         Searcher& s = board_at(p.fen.c_str());
-        EXPECT_EQ(perft_count(s, p.depth, false), p.count) << p.fen << " depth " << p.depth;
+        for (const PerftCount& c : p.counts)
+            EXPECT_EQ(perft_count(s, c.depth, false), c.count) << p.fen << " depth " << c.depth;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "board/board.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
 

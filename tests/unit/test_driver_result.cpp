@@ -5,21 +5,11 @@
 #include <string>
 
 #include "board/notation.h"
-#include "board_test_util.h"
+#include "test_support.h"
 #include "driver/console.h"
 #include "driver/game.h"
 
 namespace {
-
-void play(Searcher& s, const char* moves) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%s", moves);
-    for (char* w = std::strtok(text, " "); w; w = std::strtok(nullptr, " ")) {
-        Move m = coord_to_move(w);
-        ASSERT_TRUE(m && complete_move(s, &m)) << w;
-        do_move(s, m);
-    }
-}
 
 // The result code and what get_result printed with its print flag set.
 std::pair<int, std::string> result_of(Searcher& s) {
@@ -67,29 +57,29 @@ TEST(GameResult, PositionsAndTheirLines) {
 
 TEST(GameResult, FoolsMatePlayed) {
     Searcher& s = board_at(start_position);
-    play(s, "f2f3 e7e5 g2g4 d8h4");
+    play_moves(s, "f2f3 e7e5 g2g4 d8h4");
     EXPECT_EQ(result_of(s), std::make_pair(2, std::string("0-1 {Black mates}\n")));
     EXPECT_EQ(s.hply, 4);
 }
 
 TEST(GameResult, RepetitionOnTheThirdOccurrence) {
     Searcher& s = board_at(start_position);
-    play(s, "g1f3 g8f6 f3g1 f6g8");
+    play_moves(s, "g1f3 g8f6 f3g1 f6g8");
     EXPECT_EQ(get_result(s, false), 0) << "second occurrence";
-    play(s, "g1f3 g8f6 f3g1");
+    play_moves(s, "g1f3 g8f6 f3g1");
     EXPECT_EQ(get_result(s, false), 0) << "second occurrence of this one";
-    play(s, "f6g8");
+    play_moves(s, "f6g8");
     EXPECT_EQ(result_of(s), std::make_pair(3, std::string("1/2-1/2 {Draw by repetition}\n")));
 }
 
 TEST(GameResult, RepetitionBeforeFiftyMoves) {
     Searcher& s = board_at("4k3/8/8/8/8/8/8/4K2R w K - 94 70");
-    play(s, "e1d1 e8d8 d1e1 d8e8 e1d1 e8d8 d1e1 d8e8");
+    play_moves(s, "e1d1 e8d8 d1e1 d8e8 e1d1 e8d8 d1e1 d8e8");
     ASSERT_GE(s.fifty, 100);
     // The castling right was lost on the first king move, so the start position is
     // not among the repeated ones: the position after d8e8 comes twice more.
     EXPECT_EQ(result_of(s).second, "1/2-1/2 {Draw by fifty move rule}\n");
-    play(s, "e1d1 e8d8 d1e1 d8e8");
+    play_moves(s, "e1d1 e8d8 d1e1 d8e8");
     EXPECT_EQ(result_of(s).second, "1/2-1/2 {Draw by repetition}\n");
 }
 
@@ -98,11 +88,11 @@ TEST(GameResult, NoRepetitionFromAnEarlierGame) {
     // position with a large move number and fifty-move count. Only the records made
     // since that set-up may count: there the position occurs twice, not three times.
     Searcher& s = board_at(start_position);
-    play(s, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1");
+    play_moves(s, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1");
     set_fen(s, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 40 30");
-    play(s, "g1f3 g8f6 f3g1 f6g8");
+    play_moves(s, "g1f3 g8f6 f3g1 f6g8");
     EXPECT_EQ(get_result(s, false), 0);
-    play(s, "g1f3 g8f6 f3g1 f6g8");
+    play_moves(s, "g1f3 g8f6 f3g1 f6g8");
     EXPECT_EQ(get_result(s, false), 3);
 }
 
@@ -124,12 +114,12 @@ std::string record_of(const Board& b) {
 
 TEST(GameRecord, MovesAfterTheFenLine) {
     Searcher& s = board_at(start_position);
-    play(s, "e2e4 e7e5");
+    play_moves(s, "e2e4 e7e5");
     EXPECT_EQ(record_of(s), std::string("\n[FEN \"") + start_position + "\"]\n\n1.e2e4 e7e5 \n\n");
 
     // Eight full moves a line.
     Searcher& t = board_at(start_position);
-    play(t, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 e2e4");
+    play_moves(t, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 e2e4");
     EXPECT_EQ(record_of(t), std::string("\n[FEN \"") + start_position + "\"]\n\n" +
                                 "1.g1f3 g8f6 2.f3g1 f6g8 3.g1f3 g8f6 4.f3g1 f6g8 5.g1f3 g8f6 "
                                 "6.f3g1 f6g8 7.g1f3 g8f6 8.f3g1 f6g8 \n9.e2e4 \n\n");
@@ -138,7 +128,7 @@ TEST(GameRecord, MovesAfterTheFenLine) {
 TEST(GameRecord, NumbersFollowTheSetUpMoveNumber) {
     const char* fen = "4k3/8/8/8/8/8/8/4K2R b K - 3 12";
     Searcher& s = board_at(fen);
-    play(s, "e8d8 e1d1 d8e8");
+    play_moves(s, "e8d8 e1d1 d8e8");
     EXPECT_EQ(record_of(s), std::string("\n[FEN \"") + fen + "\"]\ne8d8 13.e1d1 d8e8 \n\n");
 }
 

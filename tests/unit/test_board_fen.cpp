@@ -1,31 +1,13 @@
 // FEN validation: every kind of malformed text is refused, real positions are not.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "board/attacks.h"
-#include "board/board.h"
-#include "search/searcher.h"
+#include "test_support.h"
 
-namespace {
-
-const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-// First four words of an EPD line, each followed by one blank, as the EPD runs give them.
-std::string epd_fen(const std::string& line) {
-    std::istringstream in(line);
-    std::string text, word;
-    for (int i = 0; i < 4 && in >> word; i++) text += word + " ";
-    return text;
-}
-
-}  // namespace
-
-TEST(DriverFen, AcceptsWellFormedPositions) {
+TEST(BoardFen, AcceptsWellFormedPositions) {
     const char* good[] = {
-        start_fen,
+        start_position,
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ",   // as setboard joins it
         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",  // no pawn can take on e3
         "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3",
@@ -46,7 +28,7 @@ TEST(DriverFen, AcceptsWellFormedPositions) {
     for (const char* fen : good) EXPECT_TRUE(fen_is_valid(fen)) << fen;
 }
 
-TEST(DriverFen, RefusesEveryKindOfMalformedText) {
+TEST(BoardFen, RefusesEveryKindOfMalformedText) {
     const char* bad[] = {
         "",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",                // seven ranks
@@ -104,13 +86,13 @@ TEST(DriverFen, RefusesEveryKindOfMalformedText) {
     for (const char* fen : bad) EXPECT_FALSE(fen_is_valid(fen)) << fen;
     EXPECT_FALSE(fen_is_valid(nullptr));
     // The length of a text is no reason to refuse it (see the long-text test below).
-    std::string padded = std::string(start_fen) + std::string(128 - std::string(start_fen).size(), ' ');
+    std::string padded = std::string(start_position) + std::string(128 - std::string(start_position).size(), ' ');
     EXPECT_TRUE(fen_is_valid(padded.c_str()));
 }
 
-TEST(DriverFen, ValidTextsComeBackFromTheSetUp) {
+TEST(BoardFen, ValidTextsComeBackFromTheSetUp) {
     const char* fens[] = {
-        start_fen,
+        start_position,
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
         "rnbqkbnr/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/RNBQKBNR w KQkq e6 0 3",
@@ -122,34 +104,21 @@ TEST(DriverFen, ValidTextsComeBackFromTheSetUp) {
         "4k3/8/8/8/8/8/8/4K3 b - - 10000 100000",
         "rnbqkb1r/pp1p1ppp/5n2/2pPp3/8/8/PPP1PPPP/RNBQKBNR w KQkq c6 0 4",
     };
-    static Searcher board;
-    static bool ready = false;
-    if (!ready) {
-        init_searcher(board);
-        init_attack_tables();
-        ready = true;
-    }
-    char out[128];
     for (const char* fen : fens) {
         ASSERT_TRUE(fen_is_valid(fen)) << fen;
-        set_fen(board, fen);
-        get_fen(board, out);
-        EXPECT_STREQ(out, fen);
+        EXPECT_EQ(fen_of(board_at(fen)), fen);
     }
 }
 
-TEST(DriverFen, AcceptsEveryPositionOfTheTestSuites) {
+TEST(BoardFen, AcceptsEveryPositionOfTheTestSuites) {
     int checked = 0;
     const std::string dir = DATA_DIR;
     std::vector<std::string> files = {"perftsuite.epd", "wac.epd", "bk.epd", "kaufman.epd", "ecmgcp.epd",
                                       "arasan2024.epd", "ecm.epd", "zugzwang.epd", "openings.epd"};
     for (int i = 1; i <= 15; i++) files.push_back("sts/STS" + std::to_string(i) + ".epd");
     for (const std::string& name : files) {
-        std::ifstream in(dir + "/" + name);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty()) continue;
-            std::string fen = epd_fen(line);
+        for (const std::string& fields : epd_positions(dir + "/" + name)) {
+            const std::string fen = fields + " ";   // as the EPD runs give it
             EXPECT_TRUE(fen_is_valid(fen.c_str())) << name << ": " << fen;
             checked++;
         }
@@ -174,7 +143,7 @@ TEST(DriverFen, LongTextsAreSetUpAndRecordedWhole) {
         const char* board_fen;
     } cases[] = {
         {"4k3/8/8/8/8/8/8/4K2R w K - " + zeros + "7 " + zeros + "40", "4k3/8/8/8/8/8/8/4K2R w K - 7 40"},
-        {std::string(start_fen) + std::string(200, ' '), start_fen},
+        {std::string(start_position) + std::string(200, ' '), start_position},
         {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 " + zeros + zeros + "1", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1"},
     };
     char out[128];

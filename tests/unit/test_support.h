@@ -1,18 +1,26 @@
-// Shared set-up for the board tests: tables built once, Searchers kept static.
+// Set-up shared by the unit tests: the engine's tables, boards from FEN, legal moves and
+// moves by their coordinates, a board's whole state, and the command runner.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/io.h"
 #include "board/attacks.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/notation.h"
+#include "driver/interpreter.h"
 #include "eval/eval.h"
 #include "search/searcher.h"
+#include "tests/epd_positions.h"
 
-inline void board_tables() {
+// The attack tables and the piece-square values, built once.
+inline void init_test_tables() {
     static bool done = [] {
         init_attack_tables();
         build_pst();
@@ -25,7 +33,7 @@ inline void board_tables() {
 inline Searcher& board_at(const char* fen, int slot = 0) {
     static Searcher pool[3];
     static bool ready[3];
-    board_tables();
+    init_test_tables();
     Searcher& s = pool[slot];
     if (!ready[slot]) {
         init_searcher(s);
@@ -70,6 +78,22 @@ inline std::vector<Move> legal_moves(Searcher& s) {
     return legal;
 }
 
+// The legal move of these coordinates ("e2e4", "e7e8q"), as the engine reads a move word; 0 if none.
+inline Move legal_move(Searcher& s, const char* text) {
+    Move m = coord_to_move(text);
+    return m && complete_move(s, &m) ? m : 0;
+}
+
+// Plays moves given by their coordinates, separated by blanks.
+inline void play_moves(Searcher& s, const char* moves) {
+    std::istringstream in(moves);
+    for (std::string word; in >> word;) {
+        Move m = legal_move(s, word.c_str());
+        ASSERT_NE(m, 0u) << word;
+        do_move(s, m);
+    }
+}
+
 // Everything a make/unmake pair must give back, list order included.
 struct BoardState {
     std::vector<int> squares;
@@ -90,25 +114,14 @@ struct BoardState {
     bool operator==(const BoardState&) const = default;
 };
 
-// Lines of a "FEN ;D<depth> <count>" file.
-struct PerftLine {
-    std::string fen;
-    int depth;
-    long long count;
-};
-
-inline std::vector<PerftLine> read_perft_lines(const std::string& path) {
-    std::vector<PerftLine> out;
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, f)) {
-        char* semi = std::strstr(line, " ;D");
-        if (!semi) continue;
-        *semi = 0;
-        PerftLine p{line, 0, 0};
-        if (std::sscanf(semi + 3, "%d %lld", &p.depth, &p.count) == 2) out.push_back(p);
-    }
-    std::fclose(f);
-    return out;
+// Runs the text through parse_commands, as words split the engine's way, and gives back
+// what it printed (and, when asked, what parse_commands returned).
+inline std::string run_command(const std::string& text, bool* result = nullptr) {
+    std::string copy = text;
+    char* words[max_words];
+    tokenize(copy.data(), words);
+    testing::internal::CaptureStdout();
+    bool r = parse_commands(words);
+    if (result) *result = r;
+    return testing::internal::GetCapturedStdout();
 }

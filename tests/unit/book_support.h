@@ -1,4 +1,5 @@
-// Helpers for the book tests: temporary directories, book files from records, stdout.
+// Helpers for the book tests: the main board, temporary directories, book files from
+// records, stdout.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,23 +8,40 @@
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
 #include "book/book.h"
 #include "driver/state.h"
-#include "eval/eval.h"
-#include "search/searcher.h"
+#include "test_support.h"
 
 // The main board, the one the book commands work on, with the tables it needs.
 inline Searcher& game_board() {
     static bool ready = [] {
-        init_attack_tables();
-        build_pst();
+        init_test_tables();
         if (!main_board.squares) init_searcher(main_board);
         return true;
     }();
     (void)ready;
     return main_board;
 }
+
+// Plays moves in SAN on the board.
+inline void play_san(Searcher& s, const std::vector<const char*>& sans) {
+    for (const char* san : sans) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s", san);
+        Move m;
+        ASSERT_TRUE(parse_san(s, text, &m)) << san;
+        do_move(s, m);
+    }
+}
+
+// The main board's key after the moves from a FEN (nullptr: the start position).
+inline uint64_t key_after(const char* fen, const std::vector<const char*>& sans) {
+    if (fen) set_fen(main_board, fen);
+    else new_game(main_board);
+    play_san(main_board, sans);
+    return main_board.hash_key;
+}
+inline uint64_t key_after(const std::vector<const char*>& sans) { return key_after(nullptr, sans); }
 
 struct TempDir {
     std::string path;

@@ -1,8 +1,9 @@
-// Making and unmaking moves, the null move, the draw test and the list primitives.
-#include <cstring>
+// The special moves made and unmade (promotions, castling, en passant), the null move,
+// and the draw test over the move records.
 #include <utility>
 
-#include "board/make_inline.h"
+#include "board/make_steps.h"
+#include "search/searcher.h"
 
 namespace make_detail {
 namespace {
@@ -17,35 +18,18 @@ inline int chebyshev(Square a, Square c) {
     return dr > df ? dr : df;
 }
 
-
-}  // namespace
-}  // namespace make_detail
-
-using namespace make_detail;
-
-void list_insert(Board& b, Piece code, Square square, PieceNode* after) {
-    link_after(b, code, b.square_node[square], after);
-}
-
-PieceNode* list_remove(Board& b, Piece code, Square square) { return unlink(b, code, b.square_node[square]); }
-
-void node_swap(Board& b, Square a, Square c) { swap_nodes(b, a, c); }
-
-namespace make_detail {
-
-// Promotions, castling and en passant.
-void make_special(Board& b, Move m) {
-    UndoRecord& r = b.history[b.hply];
-    int32_t* sq = b.squares;
-    const int me = b.player, opp = b.opponent;
+// The check information a special move leaves (from the board before it), as
+// plain_checks gives it for the others: the man that arrives on `to` (the promoted
+// one), a man uncovered behind `from`, the castling rook, a line opened by the pawn
+// taken en passant.
+void special_checks(const Board& b, UndoRecord& r, Move m) {
+    const int me = b.player;
     const Square from = move_from(m), to = move_to(m);
-    const Piece p = move_piece(m), w = move_captured(m), e = move_promotion(m);
-    uint64_t occ = b.occupied;
-    save_state(b, r, m);
-    const Square k = b.list_head[opp * 6 + king]->square;
+    const Piece p = move_piece(m), e = move_promotion(m);
+    const uint64_t occ = b.occupied;
+    const Square k = b.list_head[b.opponent * 6 + king]->square;
     const int mstep = attack_vector(to - from).step;
 
-    // Check information, from the board before the move.
     const Piece q = e ? e : p;
     int checks = 0;
     if (q == me * 6 + pawn) {
@@ -66,7 +50,7 @@ void make_special(Board& b, Move m) {
     }
     if (m & castle_flag) {
         Square rd = to > from ? to - 1 : to + 1;
-        if (attack_vector(rd - k).bits & 4) {
+        if (attack_vector(rd - k).bits & attack_rook) {
             uint64_t line = rank_of(rd) == rank_of(k) ? between88(from, k) : between88(rd, k);
             if (!(line & occ)) {
                 checks += 2;
@@ -91,6 +75,20 @@ void make_special(Board& b, Move m) {
         }
     }
     r.checks = checks;
+}
+
+}  // namespace
+
+// Promotions, castling and en passant.
+void make_special(Board& b, Move m) {
+    UndoRecord& r = b.history[b.hply];
+    int32_t* sq = b.squares;
+    const int me = b.player, opp = b.opponent;
+    const Square from = move_from(m), to = move_to(m);
+    const Piece p = move_piece(m), w = move_captured(m), e = move_promotion(m);
+    uint64_t occ = b.occupied;
+    save_state(b, r, m);
+    special_checks(b, r, m);
 
     uint64_t key = b.hash_key;
     if (w) {
@@ -135,16 +133,10 @@ void make_special(Board& b, Move m) {
     if (m & castle_flag) {
         Square rf = to > from ? to + 1 : to - 2;
         Square rt = to > from ? to - 1 : to + 1;
-        Piece rook_code = me * 6 + rook;
-        sq[rt] = rook_code;
-        sq[rf] = empty;
-        swap_nodes(b, rf, rt);
+        key ^= move_man(b, me * 6 + rook, me, rf, rt);
         uint64_t both = square_mask[rf] | square_mask[rt];
         b.pieces_bb[me] ^= both;
         b.occupied ^= both;
-        key ^= piece_key(rook_code, rf) ^ piece_key(rook_code, rt);
-        b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + pst[rook_code][rt] - pst[rook_code][rf]);
-        b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + pst[rook_code][rt + 8] - pst[rook_code][rf + 8]);
     }
 
     drop_ep(b, key);
@@ -153,7 +145,7 @@ void make_special(Board& b, Move m) {
         b.fifty = 0;
         if (to - from == 2 * pawn_dir[me]) {
             b.epsquare = (from + to) / 2;
-            key ^= hash_keys[896 + (b.epsquare & 7)];
+            key ^= ep_key(b.epsquare);
         }
     } else if (w) {
         b.fifty = 0;
@@ -204,14 +196,6 @@ void undo_special(Board& b, const UndoRecord& r) {
 
 }  // namespace make_detail
 
-void do_move(Board& b, Move m) { fast_do_move(b, m); }
-
-void undo_move(Board& b) { fast_undo_move(b); }
-
-void push_move(Searcher& s, Move m) { fast_push_move(s, m); }
-
-void pop_move(Searcher& s) { fast_pop_move(s); }
-
 void push_null(Searcher& s) {
     UndoRecord& r = s.history[s.hply];
     r.move = 0;
@@ -222,7 +206,7 @@ void push_null(Searcher& s) {
     r.checks = 0;
     r.check_square = 0;
     if (s.epsquare) {
-        s.hash_key ^= hash_keys[896 + (s.epsquare & 7)];
+        s.hash_key ^= ep_key(s.epsquare);
         s.epsquare = 0;
     }
     std::swap(s.player, s.opponent);

@@ -7,13 +7,9 @@
 #include <thread>
 #include <atomic>
 
-#include "driver/commands.h"
-#include "driver/console.h"
-#include "driver/interpreter.h"
 #include "hash/tt.h"
 #include "search/searcher.h"
-
-uint64_t tt_buckets_for_mb(int64_t mb);
+#include "test_support.h"
 
 namespace {
 
@@ -180,16 +176,6 @@ TEST(TtSizing, BucketsForMegabytesIn64Bits) {
     EXPECT_EQ(tt_buckets_for_mb(2048), 16777216u);
     EXPECT_EQ(tt_buckets_for_mb(4096), 33554432u);
     EXPECT_EQ(tt_buckets_for_mb(0), 0u);
-}
-
-std::string run_command(const char* text) {
-    char line[256];
-    char* words[256];
-    std::snprintf(line, sizeof line, "%s", text);
-    tokenize(line, words);
-    ::testing::internal::CaptureStdout();
-    parse_commands(words);
-    return ::testing::internal::GetCapturedStdout();
 }
 
 TEST(TtSizing, HtCommandReplies) {

@@ -1,14 +1,16 @@
 // Leaf counting through the search's own machinery: the picker and push/pop.
-#include "board/make_inline.h"
+#include "search/perft.h"
+
+#include "base/io.h"
+#include "board/make_move.h"
 #include "board/movegen.h"
-#include "driver/console.h"
 #include "search/picker.h"
 
 namespace {
 
 inline void start_node(SearchNode& n, int depth) {
     n.depth = depth;
-    n.gen_status = 0;
+    n.gen_status = picker_new;
     // Stale table moves and killers of an earlier search must not be handed out.
     n.hash_move = 0;
     n.killer[0] = n.killer[1] = 0;
@@ -26,15 +28,15 @@ int64_t perft_count(Searcher& s, int depth, bool dots) {
         Move m = next_move_quick(s);
         if (!m) {
             if (s.ply == start) return leaves;
-            fast_pop_move(s);
+            pop_move(s);
             continue;
         }
-        fast_push_move(s, m);
+        push_move(s, m);
         if (child_depth <= 0) {
             leaves++;
-            fast_pop_move(s);
+            pop_move(s);
         } else if (s.ply >= max_ply - 1) {
-            fast_pop_move(s);
+            pop_move(s);
         } else {
             if (dots && s.ply == start + 1) print_std(".");
             start_node(*s.current_node, child_depth);

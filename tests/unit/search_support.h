@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bitbase/bitbase.h"
-#include "board_test_util.h"
+#include "test_support.h"
 #include "book/book.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
@@ -21,7 +21,7 @@ struct SearchResult {
 
 inline void search_tables() {
     static bool done = [] {
-        board_tables();
+        init_test_tables();
         set_tt_size(1 << 14);
         return true;
     }();
@@ -42,27 +42,21 @@ inline void depth_limit(int depth) {
     time_control.pondering = false;
 }
 
-// The move in the legal list of s with these coordinates ("e2e4", "e7e8q").
-inline Move coord_move(Searcher& s, const char* text) {
-    for (Move m : legal_moves(s)) {
-        int f = move_from(m), t = move_to(m);
-        if (text[0] - 'a' == (f & 7) && text[1] - '1' == (f >> 4) && text[2] - 'a' == (t & 7) &&
-            text[3] - '1' == (t >> 4) && (!text[4] || piece_letters[move_promotion(m)] == (text[4] & ~32) ||
-                                          piece_letters[move_promotion(m)] == text[4]))
-            return m;
-    }
-    return 0;
-}
-
-inline SearchResult search_position(const char* fen, int depth, int style = 1, const char* then = nullptr) {
+// The main Searcher at the root of a position.
+inline Searcher& main_searcher_at(const char* fen) {
     search_tables();
-    clear_tt();
     Searcher& s = *main_searcher;
     s.ply = 0;
     s.current_node = &s.stack[0];
     EXPECT_TRUE(set_fen(s, fen)) << fen;
+    return s;
+}
+
+inline SearchResult search_position(const char* fen, int depth, int style = 1, const char* then = nullptr) {
+    Searcher& s = main_searcher_at(fen);
+    clear_tt();
     if (then) {
-        Move m = coord_move(s, then);
+        Move m = legal_move(s, then);
         EXPECT_NE(m, 0u) << then;
         do_move(s, m);
     }

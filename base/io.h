@@ -1,0 +1,22 @@
+// Output to the console and the log, the millisecond clock and the word splitter: the
+// helpers every part of the engine uses. Nothing of the engine is included here.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+constexpr int max_words = 256;   // word list entries, the terminating null included
+constexpr int log_slots = 1000;  // log000.txt .. log999.txt
+
+// The log: every output line, and the input lines the driver logs.
+extern bool log_on;
+extern FILE* log_file;
+extern char log_name[256];
+
+int32_t get_time();
+int tokenize(char* text, char** words);   // at most max_words - 1 words; returns count + 1
+bool is_word_separator(char c);           // the separators of tokenize: " =\n\r\t"
+void print_std(const char* format, ...) __attribute__((format(printf, 1, 2)));    // stdout and the log
+void print_log(const char* format, ...) __attribute__((format(printf, 1, 2)));    // the log only
+void print_console(const char* format, ...) __attribute__((format(printf, 1, 2)));  // stdout only
+void open_log();    // the first free log/logNNN.txt; no log/ directory: no log
+void close_log();   // closes and deletes the log file

@@ -1,0 +1,16 @@
+// clear_hash: the tables are emptied at once, or, while a search runs, once it has ended
+// (find_best_move runs it), so a command read by the input poll never pulls tables from
+// under it.
+#include "hash/tt.h"
+#include "search/search.h"
+
+bool hash_clear_pending = false;
+
+void clear_hash() {
+    if (search_running.load()) {
+        hash_clear_pending = true;
+        return;
+    }
+    hash_clear_pending = false;
+    clear_tables();
+}
