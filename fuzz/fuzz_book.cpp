@@ -3,6 +3,7 @@
 // its output writes a book that reads back whole.
 #include <cstring>
 
+#include "board/make_move.h"
 #include "board/notation.h"
 #include "engine_support.h"
 

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "board/movegen.h"
+#include "board/make_move.h"
 #include "board/notation.h"
+#include "search/perft.h"
 #include "engine_support.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/movegen.h"
+#include "board/make_move.h"
 #include "board/notation.h"
 #include "engine_support.h"
 
