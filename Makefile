@@ -5,7 +5,7 @@ BUILD32 ?= build32
 BUILD_TSAN ?= build-tsan
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
-FUZZ_SECONDS ?= 30
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell n=$$(nproc 2> /dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 MAKEFLAGS += --no-print-directory
 
