@@ -3,11 +3,6 @@
 #include "driver/commands.h"
 #include "engine_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::engine_start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fuzz::write_file("in.epd", data, size)) return 0;
     char name[] = "in.epd";

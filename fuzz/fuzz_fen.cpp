@@ -23,11 +23,6 @@ void same_position(const Board& a, const Board& b, const char* what) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::engine_start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > max_text) return 0;
     char text[max_text + 1];

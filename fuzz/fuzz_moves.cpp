@@ -31,11 +31,6 @@ bool is_legal(Searcher& s, Move m) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::engine_start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > max_input) return 0;
     static char text[max_input + 1];

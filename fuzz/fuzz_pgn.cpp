@@ -32,11 +32,6 @@ void check_book(const char* path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::engine_start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fuzz::write_file("in.pgn", data, size)) return 0;
     std::remove("out.dat");

@@ -180,3 +180,10 @@ int EngineProcess::wait_exit(int timeout_ms) {
     }
     return status_;
 }
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}

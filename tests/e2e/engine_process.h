@@ -20,6 +20,9 @@
 #define ENGINE_PATH "vorlane"
 #endif
 
+// The whole content of a file (a fixture to copy into the engine's directory).
+std::string file_bytes(const std::string& path);
+
 class EngineProcess {
 public:
     EngineProcess();

@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The default book: run/book.dat as make play lays it out, or built here the same way.
 std::string default_book() {
     static std::string book = [] {

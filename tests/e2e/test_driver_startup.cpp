@@ -30,13 +30,6 @@ std::vector<std::string> run(EngineProcess& e, const char* ini, const std::strin
     return lines;
 }
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 TEST(DriverStartup, WithoutIniOnlyTwoLinesAndStatusZero) {

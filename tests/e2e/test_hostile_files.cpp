@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 const std::string fixtures = FIXTURES_DIR;
 
 // The protover reply, "feature done=1" last.
@@ -85,36 +78,30 @@ TEST(HostileFiles, BuildAndMergeIntoTheOpenBookShowTheNewBook) {
     e.write_file("games.pgn", file_bytes(fixtures + "/book_games.pgn"));
     e.write_file("other.pgn", "[Result \"1-0\"]\n1. c4 c5 1-0\n");
     ASSERT_TRUE(e.start(""));
-    e.send("build games.pgn book.dat 100 20 both");
-    ASSERT_TRUE(e.wait_for("Finished"));
-    e.send("new");   // the build left the board at the end of its last game
-    e.send("book");
-    std::vector<std::string> lines;
-    e.send("name x");
-    ASSERT_TRUE(e.wait_for("Hello x!", 5000, &lines));
+    // Runs a book command, then lists the book moves of the start position (the build
+    // leaves the board at the end of its last game).
+    auto book_after = [&](const std::string& command) {
+        e.send(command);
+        std::vector<std::string> lines;
+        if (!e.wait_for("Finished")) return lines;
+        e.send("new");
+        e.send("book");
+        e.send("name x");
+        e.wait_for("Hello x!", 5000, &lines);
+        return lines;
+    };
+    std::vector<std::string> lines = book_after("build games.pgn book.dat 100 20 both");
     ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[1].substr(0, 6), " e2-e4");
     EXPECT_EQ(lines[2].substr(0, 6), " d2-d4");
 
-    e.send("build other.pgn book.dat 100 20 both");
-    ASSERT_TRUE(e.wait_for("Finished"));
-    e.send("new");
-    e.send("book");
-    e.send("name x");
-    lines.clear();
-    ASSERT_TRUE(e.wait_for("Hello x!", 5000, &lines));
+    lines = book_after("build other.pgn book.dat 100 20 both");
     ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[1].substr(0, 15), " c2-c4        1");
 
     e.send("build games.pgn a.dat 100 20 both");
     ASSERT_TRUE(e.wait_for("Finished"));
-    e.send("merge a.dat a.dat ./book.dat 1 1");
-    ASSERT_TRUE(e.wait_for("Finished"));
-    e.send("new");
-    e.send("book");
-    e.send("name x");
-    lines.clear();
-    ASSERT_TRUE(e.wait_for("Hello x!", 5000, &lines));
+    lines = book_after("merge a.dat a.dat ./book.dat 1 1");
     ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[1].substr(0, 15), " e2-e4        6");
     e.send("quit");

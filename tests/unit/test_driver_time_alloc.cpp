@@ -28,6 +28,17 @@ std::string allocate(const Clock& c, int hply) {
     return ::testing::internal::GetCapturedStdout();
 }
 
+// The clock settings the other tests expect, after a test that changed them.
+void restore_clock() {
+    setup_flag = 0;
+    time_control.pondering = false;
+    time_control.moves_per_control = 10;
+    time_control.increment = 0;
+    time_control.time_left = 60000;
+    time_control.fixed_time = no_time_limit;
+    time_control.fixed_depth = 64;
+}
+
 TEST(AllocateTime, ReportLinesAndLimits) {
     const int none = no_time_limit;
     struct Case {
@@ -77,12 +88,7 @@ TEST(AllocateTime, ReportLinesAndLimits) {
     EXPECT_EQ(allocate(cases[0].clock, 0), "");
     EXPECT_EQ(time_control.search_time.load(), 7088);
     pv_style = 0;
-    setup_flag = 0;
-    time_control.pondering = false;
-    time_control.moves_per_control = 10;
-    time_control.time_left = 60000;
-    time_control.fixed_time = no_time_limit;
-    time_control.fixed_depth = 64;
+    restore_clock();
 }
 
 // Clock values at the ends of the int32 range: the budget is worked out in 64 bits and
@@ -116,12 +122,7 @@ TEST(AllocateTime, HugeValuesAreClippedNotWrapped) {
         EXPECT_EQ(time_control.search_time.load(), c.st) << c.what;
         EXPECT_EQ(time_control.max_time.load(), c.mt) << c.what;
     }
-    setup_flag = 0;
-    time_control.moves_per_control = 10;
-    time_control.increment = 0;
-    time_control.time_left = 60000;
-    time_control.fixed_time = no_time_limit;
-    time_control.fixed_depth = 64;
+    restore_clock();
 }
 
 // Near the flag both limits leave 150 ms of the clock (a limit is seen only at the next
@@ -155,11 +156,7 @@ TEST(AllocateTime, SmallClocksKeepAReserve) {
         EXPECT_EQ(time_control.search_time.load(), c.st) << c.what;
         EXPECT_EQ(time_control.max_time.load(), c.mt) << c.what;
     }
-    setup_flag = 0;
-    time_control.pondering = false;
-    time_control.moves_per_control = 10;
-    time_control.increment = 0;
-    time_control.time_left = 60000;
+    restore_clock();
 }
 
 }  // namespace
