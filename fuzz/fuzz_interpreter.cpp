@@ -2,7 +2,8 @@
 // through the main loop and through the input poll of every search a line starts, so
 // that commands also arrive during searches, pondering and analysis. Searches stay
 // small: before the text goes in, the arguments that would set long searches, deep
-// perfts, large tables or threads are cut down and "quit" is left out.
+// perfts, large tables or books, or more than two threads are cut down and "quit" is
+// left out.
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "driver/interpreter.h"
 #include "engine_support.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -25,7 +27,8 @@ struct Cap {
 constexpr Cap caps[] = {
     {"sd", {3}, 1},    {"perft", {3}, 1}, {"st", {0}, 1},  {"level", {INT32_MAX, 0, 0}, 3},
     {"time", {1}, 1},  {"otim", {1}, 1},  {"ht", {1}, 1},  {"eht", {1}, 1},
-    {"pht", {1}, 1},   {"mt", {1}, 1},    {"cores", {1}, 1},
+    {"pht", {1}, 1},   {"mt", {2}, 1},    {"cores", {2}, 1},
+    {"build", {INT32_MAX, INT32_MAX, 100000}, 3},   // SIZE: the sanitizer stops at a 32 GB request
 };
 
 // One piece as the engine's reader takes it (up to 255 characters or a line end),
@@ -120,6 +123,7 @@ void fresh_game() {
     set_eval_cache_size(processors[0], 256);
     set_pawn_cache_size(processors[0], 256);
     clear_hash();
+    set_threads(1);
     new_game(main_board);
 }
 
