@@ -13,17 +13,26 @@ import tempfile
 
 STATS = re.compile(r"^nodes = (\d+) <\d+ qnodes> time = (\d+)ms nps = \d+")
 SPLITS = re.compile(r"^lazy_eval = \d+ splits = (\d+) badsplits = (\d+)")
+IDLE = re.compile(r"^idle share ([\d.]+)%")
 INI = "ht 64\neht 8\npht 4\nmt {threads}\nbook off\negbb_load_type 0\nlog off\n"
 
 
 def one_run(engine, positions, depth, threads):
-    """Totals over the position set: (nodes, milliseconds, splits, bad splits, searches)."""
+    """Totals over the position set: (nodes, milliseconds, splits, bad splits, searches,
+    idle share in percent). The engine's start-up in bench_threads_idle, when built beside
+    it, also measures the time the threads waited for work."""
+    idle_engine = os.path.join(os.path.dirname(engine), "bench_threads_idle")
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "vorlane.ini"), "w") as ini:
             ini.write(INI.format(threads=threads))
-        out = subprocess.run([engine], cwd=work, input=f"sd {depth}\nrunsearch {positions}\n",
+        if os.access(idle_engine, os.X_OK):
+            run = dict(args=[idle_engine, "sd", str(depth), "runsearch", positions], input="")
+        else:
+            run = dict(args=[engine], input=f"sd {depth}\nrunsearch {positions}\n")
+        out = subprocess.run(run["args"], cwd=work, input=run["input"],
                              capture_output=True, text=True, timeout=3600).stdout
     nodes = ms = splits = bad = searches = 0
+    idle = None
     for line in out.splitlines():
         m = STATS.match(line)
         if m:
@@ -34,7 +43,10 @@ def one_run(engine, positions, depth, threads):
         if m:
             splits += int(m.group(1))
             bad += int(m.group(2))
-    return nodes, ms, splits, bad, searches
+        m = IDLE.match(line)
+        if m:
+            idle = float(m.group(1))
+    return nodes, ms, splits, bad, searches, idle
 
 
 def main():
@@ -58,11 +70,13 @@ def main():
         nodes = statistics.median(r[0] for r in results)
         splits = statistics.median(r[2] * 1000 / max(r[1], 1) for r in results)
         bad = statistics.median(r[3] * 1000 / max(r[1], 1) for r in results)
+        idles = [r[5] for r in results if r[5] is not None]
+        idle = f", idle {statistics.median(idles):4.1f}%" if idles else ""
         if base is None:
             base = (ms, nps)
         print(f"threads {threads:2d}: time to depth {ms / 1000:7.2f} s (ratio {ms / base[0]:.2f}), "
               f"{nps / 1e6:6.2f} M nodes/s (ratio {nps / base[1]:.2f}, {nps / base[1] / threads:.2f} per thread), "
-              f"nodes {int(nodes)}, splits {splits:7.1f}/s, bad splits {bad:6.1f}/s")
+              f"nodes {int(nodes)}, splits {splits:7.1f}/s, bad splits {bad:6.1f}/s{idle}")
     print("threads bench goals: nodes/s ratio >= 0.9 x threads up to 8; time to depth ratio <= 0.40 at 4, <= 0.28 at 8")
 
 

@@ -388,11 +388,14 @@ Move find_best_move(Searcher& s) {
     if (!time_control.infinite) allocate_time(game_ply(s));
     set_workers(processor_wait);
     while (n_idle.load() < n_processors.load() - 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto started = std::chrono::steady_clock::now();
     if (!egbb_root_mode) {
         egbb_ply_limit = 0;
         order_by_qsearch(s);
     }
     iterate(s);
+    const auto searched = std::chrono::steady_clock::now() - started;
+    searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
 
     print_statistics(s);
     set_workers(processor_sleep);

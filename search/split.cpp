@@ -3,6 +3,7 @@
 // carries on with the owner on its own thread.
 #include "search/split.h"
 
+#include <chrono>
 #include <thread>
 
 #include "driver/input_poll.h"
@@ -109,6 +110,7 @@ void release(Searcher& c) { c.in_use = 0; }
 // still end the search on time. Input waits until it searches again: a command could
 // read the main Searcher while another thread runs it.
 void wait_for_work(Processor& p, int slot) {
+    const auto start = std::chrono::steady_clock::now();
     int spins = 0;
     while (p.state.load() == processor_wait) {
         std::this_thread::yield();
@@ -117,6 +119,9 @@ void wait_for_work(Processor& p, int slot) {
             check_time_while_waiting();
         }
     }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    idle_us[slot].fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(waited).count(),
+                            std::memory_order_relaxed);
 }
 
 enum WorkEnd : int { back_to_root, back_to_loop };

@@ -16,6 +16,13 @@ std::atomic<int32_t> n_processors{1};
 std::atomic<int32_t> n_idle{0};
 std::mutex smp_lock;
 std::atomic<int32_t> smp_depth{4};
+std::atomic<int64_t> idle_us[max_processors];
+std::atomic<int64_t> searching_us{0};
+
+void reset_idle_time() {
+    for (auto& t : idle_us) t.store(0);
+    searching_us.store(0);
+}
 
 // The pool Searchers get their board storage from their own static initialiser.
 void init_processors() {

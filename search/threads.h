@@ -27,6 +27,12 @@ extern std::atomic<int32_t> n_idle;   // changed under smp_lock, read as a hint
 extern std::mutex smp_lock;
 extern std::atomic<int32_t> smp_depth;   // "smp_depth" may arrive while workers read it
 
+// Time each slot spent waiting for work during searches, and the searches' own time
+// (microseconds), summed until reset: what the thread benchmark reports as idle share.
+extern std::atomic<int64_t> idle_us[max_processors];
+extern std::atomic<int64_t> searching_us;
+void reset_idle_time();
+
 void init_processors();
 void start_main_processor();   // start-up: slot 0 gets pool Searcher 0 and its caches
 
