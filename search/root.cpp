@@ -182,13 +182,11 @@ struct EasyMove {
     int score = 0;
 };
 
-void reset_counters(Searcher& s) {
+void start_search(Searcher& s) {
     s.current_node = &s.stack[0];
     s.ply = 0;
-    s.full_evals = s.lazy_evals = s.splits = s.bad_splits = s.egbb_probes = 0;
+    clear_counters(s);
     s.stop = 0;
-    s.nodes = s.qnodes = 0;
-    s.poll_nodes = 0;
     abort_search = 0;
     search_depth = 1;
     poll_interval = 5000;
@@ -380,7 +378,7 @@ Move find_best_move(Searcher& s) {
         print_std("Error (command not legal now): search\n");
         return 0;
     }
-    reset_counters(s);
+    start_search(s);
     bool search_needed;
     Move m = root_list_or_answer(s, &search_needed);
     if (!search_needed) return end_search(m);

@@ -1,4 +1,15 @@
 // Split points: idle threads get copies of a node's Searcher and share its moves.
+//
+// Lock rules:
+// - smp_lock guards the slots' states and Searchers, n_idle, and every Searcher's in_use,
+//   parent, workers, n_workers and processor_id: a split point is made, joined, stopped
+//   and dissolved under it.
+// - An owner's lock guards its split node (picker, bounds, best result, principal
+//   variation) while copies share it. next_split_move takes the owner's lock only.
+// - Order: smp_lock first, then owner locks from the outer split point inward; merging
+//   and joining hold smp_lock and then the owner's lock.
+// - Read without a lock: stop, cutoff, joinable, n_idle (hints), the history and
+//   transposition tables.
 #pragma once
 
 struct Searcher;
