@@ -59,13 +59,14 @@ class UciEngine:
             if not line or line.startswith(prefix):
                 return line
 
-    def search(self, fen, seconds):
+    def search(self, fen, seconds, depth=0):
+        """A search of `seconds`, or to `depth` when that is given."""
         self.send("ucinewgame")
         self.send("isready")
         self.wait("readyok")
         self.send("position fen " + fen)
         start = time.monotonic()
-        self.send("go movetime %d" % (seconds * 1000))
+        self.send("go depth %d" % depth if depth else "go movetime %d" % (seconds * 1000))
         nodes = 0
         while True:
             line = self.p.stdout.readline()

@@ -11,6 +11,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from search_bench import UciEngine  # noqa: E402
+
 STATS = re.compile(r"^nodes = (\d+) <\d+ qnodes> time = (\d+)ms nps = \d+")
 SPLITS = re.compile(r"^lazy_eval = \d+ splits = (\d+) badsplits = (\d+)")
 IDLE = re.compile(r"^idle share ([\d.]+)%")
@@ -49,6 +52,23 @@ def one_run(engine, positions, depth, threads):
     return nodes, ms, splits, bad, searches, idle
 
 
+GLAURUNG = "/usr/games/glaurung"
+
+
+def glaurung_run(positions, depth, threads):
+    """Glaurung to `depth` on every position with `threads`: (nodes, milliseconds)."""
+    fens = [" ".join(line.split()[:4]) + " 0 1" for line in open(positions) if line.strip()]
+    engine = UciEngine([GLAURUNG])
+    engine.send(f"setoption name Threads value {threads}")
+    nodes = ms = 0
+    for fen in fens:
+        n, t = engine.search(fen, 0, depth)
+        nodes += n
+        ms += t
+    engine.close()
+    return nodes, ms
+
+
 def main():
     engine, positions, depth, runs, counts = sys.argv[1:6]
     runs = int(runs)
@@ -59,7 +79,8 @@ def main():
     print(f"threads bench: {positions.rsplit('/', 1)[-1]}, sd {depth}, median of {runs} runs, {cores} cores (nproc)")
     if skipped:
         print(f"threads bench: {' '.join(map(str, skipped))} threads not measured: more than the {cores} cores")
-    base = None
+    base = g_base = None
+    glaurung_depth = int(os.environ.get("GLAURUNG_DEPTH", depth)) if os.access(GLAURUNG, os.X_OK) else 0
     for threads in counts:
         results = [one_run(engine, positions, depth, threads) for _ in range(runs)]
         if any(r[4] == 0 for r in results):
@@ -74,9 +95,19 @@ def main():
         idle = f", idle {statistics.median(idles):4.1f}%" if idles else ""
         if base is None:
             base = (ms, nps)
+        glaurung = ""
+        if glaurung_depth:
+            # Run by run beside Vorlane's, so that a change of the machine's load touches both.
+            g = [glaurung_run(positions, glaurung_depth, threads) for _ in range(runs)]
+            g_ms = statistics.median(r[1] for r in g)
+            g_nps = statistics.median(r[0] * 1000 / max(r[1], 1) for r in g)
+            if g_base is None:
+                g_base = (g_ms, g_nps)
+            glaurung = (f"; glaurung depth {glaurung_depth} {g_ms / 1000:6.2f} s (ratio {g_ms / g_base[0]:.2f}), "
+                        f"nodes/s ratio {g_nps / g_base[1]:.2f}")
         print(f"threads {threads:2d}: time to depth {ms / 1000:7.2f} s (ratio {ms / base[0]:.2f}), "
               f"{nps / 1e6:6.2f} M nodes/s (ratio {nps / base[1]:.2f}, {nps / base[1] / threads:.2f} per thread), "
-              f"nodes {int(nodes)}, splits {splits:7.1f}/s, bad splits {bad:6.1f}/s{idle}")
+              f"nodes {int(nodes)}, splits {splits:7.1f}/s, bad splits {bad:6.1f}/s{idle}{glaurung}")
     print("threads bench goals: nodes/s ratio >= 0.9 x threads up to 8; time to depth ratio <= 0.40 at 4, <= 0.28 at 8")
 
 

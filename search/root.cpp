@@ -126,7 +126,7 @@ void reorder_root(SearchNode& root) {
 
 // Under smp_lock: a thread that is just leaving a piece of work sets its own state there.
 void set_workers(int state) {
-    std::lock_guard<std::mutex> guard(smp_lock);
+    std::lock_guard<SpinLock> guard(smp_lock);
     const int n = n_processors.load();
     for (int i = 1; i < n; i++) processors[i].state = state;
 }

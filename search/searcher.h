@@ -2,7 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include "base/spin_lock.h"
 #include "board/board.h"
 #include "eval/pawn_info.h"
 
@@ -95,7 +95,7 @@ struct Searcher : Board, SearchCounters {
     int8_t in_use;                 // guarded by smp_lock
     int32_t processor_id;          // changed under smp_lock
     Searcher* parent;              // guarded by smp_lock; the owner of a split copy
-    std::mutex lock;               // guards this Searcher's split node while it is shared
+    SpinLock lock;                 // guards this Searcher's split node while it is shared
     int32_t n_workers;             // guarded by smp_lock
     Searcher* workers[32];         // guarded by smp_lock; this split node's copies, any order
     int32_t worker_index;          // a copy's own place in its owner's workers

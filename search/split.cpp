@@ -16,6 +16,7 @@ namespace {
 
 constexpr int max_split_workers = max_processors;   // waiting threads taken per split point
 constexpr int pool_size = int(sizeof searcher_pool / sizeof searcher_pool[0]);
+constexpr int pool_part = (pool_size - 1) / max_processors;   // pool Searchers a slot tries first
 
 // Split points that may still have moves for a thread that joins late: a hint that lets
 // waiting threads leave smp_lock alone while there is nothing to join.
@@ -52,12 +53,14 @@ void close_split_point(Searcher& s) {
 // Under smp_lock (and the owner's lock once the split node is shared). A copy for slot
 // i, or nullptr when the pool is exhausted.
 Searcher* attach_copy(Searcher& owner, int i) {
+    // Each slot looks in its own part of the pool first: a copy that this thread ran
+    // before is still in its caches.
     Searcher* c = nullptr;
-    for (int k = 1; k < pool_size; k++)
-        if (!searcher_pool[k].in_use) {
-            c = &searcher_pool[k];
-            break;
-        }
+    const int first = 1 + i * pool_part;
+    for (int k = 0; k < pool_size - 1 && !c; k++) {
+        Searcher& candidate = searcher_pool[1 + (first - 1 + k) % (pool_size - 1)];
+        if (!candidate.in_use) c = &candidate;
+    }
     if (!c) return nullptr;
     // A thread may carry on with an owner whose copies run on any slot, so copies are kept
     // by place, not by slot: two copies of one owner can never take the same entry.
@@ -118,11 +121,11 @@ Searcher* best_open_point(Searcher& s, Searcher* best) {
 // had taken it.
 bool join_split_point(Processor& p, int slot) {
     if (abort_search.load(std::memory_order_relaxed)) return false;
-    std::lock_guard<std::mutex> guard(smp_lock);
+    std::lock_guard<SpinLock> guard(smp_lock);
     if (p.state.load() != processor_wait) return false;
     Searcher* owner = best_open_point(*main_searcher, nullptr);
     if (!owner) return false;
-    std::lock_guard<std::mutex> inner(owner->lock);
+    std::lock_guard<SpinLock> inner(owner->lock);
     if (!attach_copy(*owner, slot)) return false;
     p.state = processor_go;
     return true;
@@ -160,9 +163,9 @@ WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
             continue;
         }
         if (Searcher* owner = s->parent) {
-            std::lock_guard<std::mutex> guard(smp_lock);
+            std::lock_guard<SpinLock> guard(smp_lock);
             {
-                std::lock_guard<std::mutex> inner(owner->lock);
+                std::lock_guard<SpinLock> inner(owner->lock);
                 merge_copy(*s);
             }
             release(*s);
@@ -184,7 +187,7 @@ WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
         }
         if (slot == 0) return back_to_root;
         // The main Searcher finished on this thread: slot 0 takes it back to the root.
-        std::lock_guard<std::mutex> guard(smp_lock);
+        std::lock_guard<SpinLock> guard(smp_lock);
         s->processor_id = 0;
         processors[0].searcher = s;
         processors[0].state = processor_resume;
@@ -205,7 +208,7 @@ int check_split(Searcher& s) {
     if ((n.depth >> 3) <= depth_limit || n_idle.load(std::memory_order_relaxed) <= 0 ||
         s.stop.load(std::memory_order_relaxed) || own_split_node || last_picker_stage(n.gen_status))
         return 0;
-    std::lock_guard<std::mutex> guard(smp_lock);
+    std::lock_guard<SpinLock> guard(smp_lock);
     if (n_idle.load(std::memory_order_relaxed) <= 0) return 0;
     const int threads = n_processors.load(std::memory_order_relaxed);
     for (int i = 0; i < threads && s.n_workers < max_split_workers; i++)
@@ -225,7 +228,7 @@ int check_split(Searcher& s) {
 int next_split_move(Searcher& c) {
     Searcher& owner = *c.parent;
     SearchNode& cn = *c.current_node;
-    std::lock_guard<std::mutex> guard(owner.lock);
+    std::lock_guard<SpinLock> guard(owner.lock);
     SearchNode& pn = *owner.current_node;
     const Move m = next_move(owner);
     if (!m) {
@@ -282,7 +285,7 @@ void stop_copies(Searcher& s) {
 
 void signal_cutoff(Searcher& c) {
     Searcher& owner = *c.parent;
-    std::lock_guard<std::mutex> guard(smp_lock);
+    std::lock_guard<SpinLock> guard(smp_lock);
     if (owner.cutoff.load(std::memory_order_relaxed)) return;
     stop_copies(owner);
     close_split_point(owner);
@@ -291,7 +294,7 @@ void signal_cutoff(Searcher& c) {
 }
 
 long long main_searcher_nodes() {
-    std::lock_guard<std::mutex> guard(smp_lock);
+    std::lock_guard<SpinLock> guard(smp_lock);
     return (long long)main_searcher->nodes;
 }
 
@@ -312,12 +315,12 @@ void worker_loop(int slot) {
                 break;
             case processor_wait:
                 {
-                    std::lock_guard<std::mutex> guard(smp_lock);
+                    std::lock_guard<SpinLock> guard(smp_lock);
                     n_idle++;
                 }
                 wait_for_work(p, slot);
                 {
-                    std::lock_guard<std::mutex> guard(smp_lock);
+                    std::lock_guard<SpinLock> guard(smp_lock);
                     n_idle--;
                 }
                 break;

@@ -2,7 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include "base/spin_lock.h"
 
 struct Searcher;
 struct EvalCacheEntry;
@@ -24,7 +24,7 @@ constexpr int max_processors = 32;
 extern Processor processors[max_processors];
 extern std::atomic<int32_t> n_processors;
 extern std::atomic<int32_t> n_idle;   // changed under smp_lock, read as a hint
-extern std::mutex smp_lock;
+extern SpinLock smp_lock;
 extern std::atomic<int32_t> smp_depth;   // "smp_depth" may arrive while workers read it
 
 // Time each slot spent waiting for work during searches, and the searches' own time

@@ -201,8 +201,8 @@ TEST(SearchSplit, CutoffStopsEveryCopyOnceAndTheOwnerTakesItsResult) {
     a.nodes = 7;
     b.nodes = 5;
     for (Searcher* c : copies) {
-        std::lock_guard<std::mutex> outer(smp_lock);
-        std::lock_guard<std::mutex> inner(s.lock);
+        std::lock_guard<SpinLock> outer(smp_lock);
+        std::lock_guard<SpinLock> inner(s.lock);
         merge_copy(*c);
         c->in_use = 0;
     }
