@@ -117,10 +117,11 @@ Searcher* best_open_point(Searcher& s, Searcher* best) {
     return best;
 }
 
-// A waiting thread takes a copy of a split point that still has moves, as if the split
-// had taken it.
-bool join_split_point(Processor& p, int slot) {
+}  // namespace
+
+bool join_split_point(int slot) {
     if (abort_search.load(std::memory_order_relaxed)) return false;
+    Processor& p = processors[slot];
     std::lock_guard<SpinLock> guard(smp_lock);
     if (p.state.load() != processor_wait) return false;
     Searcher* owner = best_open_point(*main_searcher, nullptr);
@@ -131,6 +132,8 @@ bool join_split_point(Processor& p, int slot) {
     return true;
 }
 
+namespace {
+
 // Slot 0 is the thread that watches the clock; while it waits for work the time limits
 // still end the search on time. Input waits until it searches again: a command could
 // read the main Searcher while another thread runs it.
@@ -138,7 +141,7 @@ void wait_for_work(Processor& p, int slot) {
     const auto start = std::chrono::steady_clock::now();
     int spins = 0;
     while (p.state.load() == processor_wait) {
-        if (joinable_points.load(std::memory_order_relaxed) > 0 && join_split_point(p, slot)) break;
+        if (joinable_points.load(std::memory_order_relaxed) > 0 && join_split_point(slot)) break;
         std::this_thread::yield();
         if (slot == 0 && ++spins >= 64) {
             spins = 0;

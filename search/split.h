@@ -25,6 +25,9 @@ bool search_node(Searcher& s, SearchEntry from);
 
 void worker_loop(int slot);
 int check_split(Searcher& s);          // 1 when the node was split; the slot now holds a copy
+// A waiting slot takes a copy of the open split point nearest the root, as if that
+// split had taken it; false when there is none.
+bool join_split_point(int slot);
 int next_split_move(Searcher& copy);   // 1 and the move in the copy's node, 0 when none left
 void signal_cutoff(Searcher& copy);    // a copy's move failed high at its split node
 void stop_copies(Searcher& s);         // stop every copy working for s, recursively
