@@ -77,11 +77,8 @@ int main(int argc, char** argv) {
                     own.leaves, own.seconds, own.rate() / 1e6);
         if (own.leaves != d.count) all_ok = false;
         if (!have_sf) continue;
-        Timed ref = best_of(3, [&] {
-            Timed t;
-            t.leaves = uci_perft(stockfish, d.fen, d.depth, &t.seconds);
-            return t;
-        });
+        Timed ref;
+        ref.leaves = uci_perft(stockfish, d.fen, d.depth, &ref.seconds, 3);
         std::printf("  stockfish go perft: %lld leaves, %.2f s, %.1f M leaves/s; ratio %.3f\n", ref.leaves,
                     ref.seconds, ref.rate() / 1e6, ref.rate() > 0 ? own.rate() / ref.rate() : 0.0);
     }

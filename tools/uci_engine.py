@@ -2,9 +2,10 @@
 """Drives an outside UCI engine over pipes, as a reference for the benchmarks: nodes of a
 timed search (glaurung, gnuchess -u) and leaf counts of "go perft" (stockfish).
 
-usage: uci_engine.py perft ENGINE DEPTH FEN
-  prints "LEAVES SECONDS" (the seconds from "go perft" to its count); exit status 1 when
-  the engine does not start or gives no count.
+usage: uci_engine.py perft ENGINE DEPTH FEN [RUNS]
+  prints "LEAVES SECONDS": the count and the seconds from "go perft" to it, the fastest
+  of RUNS counts (default 1) in one engine process (its first search is slower); exit
+  status 1 when the engine does not start or gives no count.
 """
 import re
 import subprocess
@@ -79,15 +80,16 @@ class UciEngine:
 
 
 def main(argv):
-    if len(argv) != 4 or argv[0] != "perft":
+    if len(argv) not in (4, 5) or argv[0] != "perft":
         sys.stderr.write(__doc__)
         return 2
     engine, depth, fen = argv[1], int(argv[2]), argv[3]
+    runs = int(argv[4]) if len(argv) == 5 else 1
     try:
         e = UciEngine([engine])
     except OSError:
         return 1
-    leaves, seconds = e.perft(fen, depth)
+    leaves, seconds = min((e.perft(fen, depth) for _ in range(runs)), key=lambda r: (r[0] < 0, r[1]))
     e.close()
     if leaves < 0:
         return 1

@@ -8,10 +8,12 @@
 #define UCI_DRIVER "tools/uci_engine.py"
 #endif
 
-// Leaves at `depth` from the position, and the seconds the count took (-1 on failure).
-inline long long uci_perft(const char* engine, const std::string& fen, int depth, double* seconds = nullptr) {
+// Leaves at `depth` from the position, and the seconds the fastest of `runs` counts took
+// (-1 on failure).
+inline long long uci_perft(const char* engine, const std::string& fen, int depth, double* seconds = nullptr,
+                           int runs = 1) {
     std::string command = std::string("python3 '" UCI_DRIVER "' perft '") + engine + "' " + std::to_string(depth) +
-                          " '" + fen + "' 2> /dev/null";
+                          " '" + fen + "' " + std::to_string(runs) + " 2> /dev/null";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return -1;
     long long leaves = -1;
