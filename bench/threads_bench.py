@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the engine's runsearch over a position file at a fixed depth with several thread
-counts and prints the medians of time to depth, nodes per second and splits per second.
+counts and prints the medians of time to depth, nodes per second, splits per second and
+the idle share, with glaurung's time to depth beside them when it is installed.
 
 Arguments: engine positions depth runs "thread counts"
 """
@@ -11,13 +12,15 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from search_bench import UciEngine  # noqa: E402
+sys.dont_write_bytecode = True     # no __pycache__ in the tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import run_dir  # noqa: E402
+from runsearch import STATS  # noqa: E402
+from uci_engine import UciEngine  # noqa: E402
 
-STATS = re.compile(r"^nodes = (\d+) <\d+ qnodes> time = (\d+)ms nps = \d+")
 SPLITS = re.compile(r"^lazy_eval = \d+ splits = (\d+) badsplits = (\d+)")
 IDLE = re.compile(r"^idle share ([\d.]+)%")
-INI = "ht 64\neht 8\npht 4\nmt {threads}\nbook off\negbb_load_type 0\nlog off\n"
+GLAURUNG = "/usr/games/glaurung"
 
 
 def one_run(engine, positions, depth, threads):
@@ -26,8 +29,7 @@ def one_run(engine, positions, depth, threads):
     it, also measures the time the threads waited for work."""
     idle_engine = os.path.join(os.path.dirname(engine), "bench_threads_idle")
     with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, "vorlane.ini"), "w") as ini:
-            ini.write(INI.format(threads=threads))
+        run_dir.bench(work, [("mt", threads)])
         if os.access(idle_engine, os.X_OK):
             run = dict(args=[idle_engine, "sd", str(depth), "runsearch", positions], input="")
         else:
@@ -52,14 +54,10 @@ def one_run(engine, positions, depth, threads):
     return nodes, ms, splits, bad, searches, idle
 
 
-GLAURUNG = "/usr/games/glaurung"
-
-
 def glaurung_run(positions, depth, threads):
     """Glaurung to `depth` on every position with `threads`: (nodes, milliseconds)."""
     fens = [" ".join(line.split()[:4]) + " 0 1" for line in open(positions) if line.strip()]
-    engine = UciEngine([GLAURUNG])
-    engine.send(f"setoption name Threads value {threads}")
+    engine = UciEngine([GLAURUNG], (("Hash", 64), ("Threads", threads)))
     nodes = ms = 0
     for fen in fens:
         n, t = engine.search(fen, 0, depth)
@@ -97,7 +95,6 @@ def main():
             base = (ms, nps)
         glaurung = ""
         if glaurung_depth:
-            # Run by run beside Vorlane's, so that a change of the machine's load touches both.
             g = [glaurung_run(positions, glaurung_depth, threads) for _ in range(runs)]
             g_ms = statistics.median(r[1] for r in g)
             g_nps = statistics.median(r[0] * 1000 / max(r[1], 1) for r in g)
@@ -108,7 +105,8 @@ def main():
         print(f"threads {threads:2d}: time to depth {ms / 1000:7.2f} s (ratio {ms / base[0]:.2f}), "
               f"{nps / 1e6:6.2f} M nodes/s (ratio {nps / base[1]:.2f}, {nps / base[1] / threads:.2f} per thread), "
               f"nodes {int(nodes)}, splits {splits:7.1f}/s, bad splits {bad:6.1f}/s{idle}{glaurung}")
-    print("threads bench goals: nodes/s ratio >= 0.9 x threads up to 8; time to depth ratio <= 0.40 at 4, <= 0.28 at 8")
+    print("threads bench goals: nodes/s ratio >= 3.6 at 4, >= 6.8 at 8; "
+          "time to depth ratio <= 0.33 at 4, <= 0.22 at 8 and below glaurung's")
 
 
 if __name__ == "__main__":
