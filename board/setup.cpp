@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 uint64_t square_mask[128];
 char last_fen[128];

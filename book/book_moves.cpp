@@ -7,7 +7,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "book/book.h"
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 namespace {
 

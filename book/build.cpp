@@ -9,7 +9,7 @@
 #include "board/make_move.h"
 #include "board/notation.h"
 #include "book/book.h"
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 namespace {
 

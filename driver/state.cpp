@@ -12,6 +12,11 @@ int32_t resign_value = 600;
 int32_t resign_count = 0;
 int32_t pv_style = 0;
 
+void set_up_main_board() {
+    init_searcher(main_board);
+    new_game(main_board);
+}
+
 void set_driver_defaults() {
     engine_side = engine_plays_black;
     pv_style = 0;

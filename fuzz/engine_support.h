@@ -23,12 +23,11 @@ inline void engine_start(int* argc, char*** argv) {
     quiet_stdout();
     init_processors();
     start_main_processor();
-    egbb_loaded = 0;
     bitbases_ready = true;
     bitbase_loader_started = true;
     init_attack_tables();
     build_pst();
-    new_game(main_board);
+    set_up_main_board();
     set_driver_defaults();
     book_on = false;
 }

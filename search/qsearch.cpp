@@ -133,7 +133,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
         return q_finish;
     }
     int probe_score;
-    if (search_probe(s, &probe_score)) {
+    if (search_probe(s, egbb_ply_limit, &probe_score)) {
         n.best_score = probe_score;
         return q_finish;
     }

@@ -102,7 +102,7 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     int probe_score;
-    if (search_probe(s, &probe_score)) {
+    if (search_probe(s, egbb_ply_limit, &probe_score)) {
         n.best_score = probe_score;
         return step_finish;
     }
