@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "book/book.h"
-#include "driver/console.h"
+#include "base/io.h"
 
 namespace {
 

@@ -3,8 +3,5 @@
 #include <cstdint>
 #include "search/search_hooks.h"
 
-struct Searcher;
-
 bool input_available();
 bool read_line(char* buffer);   // one line of at most 255 characters; false at end of input
-void apply_time_limits(int32_t elapsed);   // abort_search once the search's time is up

@@ -3,7 +3,6 @@
 
 #include "base/io.h"
 #include "board/notation.h"
-#include "driver/state.h"
 #include "search/search.h"
 #include "search/search_hooks.h"
 

@@ -6,7 +6,7 @@
 #include "book/book.h"
 #include "driver/console.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
+#include "search/time_control.h"
 #include "eval/eval.h"
 #include "hash/caches.h"
 #include "hash/tt.h"

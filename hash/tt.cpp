@@ -23,6 +23,8 @@
 
 int32_t tt_age = 0;
 
+void set_tt_age(int game_ply) { tt_age = game_ply & 31; }
+
 namespace {
 
 // 8-byte alignment spelt out: 32-bit builds align a 64-bit word to 4 only.

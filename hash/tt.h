@@ -16,7 +16,8 @@ struct TtResult {
     int mate_threat;
 };
 
-extern int32_t tt_age;
+extern int32_t tt_age;   // written only by set_tt_age
+void set_tt_age(int game_ply);   // a search starts at this game ply
 
 int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out);
 void tt_prefetch(int side, uint64_t key);   // start loading the bucket a probe will read

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include "board/types.h"
 
-struct Searcher;
-
 // One thinking line: the search fills it in, the driver prints it in its dialogue's format.
 struct ThinkingLine {
     int32_t depth;       // iteration, plies
@@ -21,6 +19,5 @@ struct ThinkingLine {
 void print_thinking(const ThinkingLine& line);
 
 // Every input line that has arrived is carried out; a command that cannot wait ends the
-// search. Then the time limits are applied.
-void check_input(Searcher& s);
-void check_time_while_waiting();   // slot 0 between pieces of work: the clock only
+// search (request_stop).
+void check_input();

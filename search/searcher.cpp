@@ -5,11 +5,9 @@
 
 Searcher searcher_pool[searcher_pool_size];
 Searcher* main_searcher = &searcher_pool[0];
-std::atomic<int32_t> abort_search{0};
 int32_t search_depth = 0;
 int32_t root_score = 0;
 std::atomic<int32_t> root_fail_low{0};
-int32_t poll_interval = 10000;
 int32_t egbb_root_mode = 0;
 int32_t egbb_ply_limit = 0;
 std::atomic<int32_t> history_table[2][4096];

@@ -8,8 +8,8 @@
 #include "hash/tt.h"
 #include "search/picker.h"
 #include "search/search.h"
-#include "search/search_hooks.h"
 #include "search/threads.h"
+#include "search/time_control.h"
 
 namespace {
 
