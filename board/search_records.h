@@ -9,6 +9,10 @@
 
 struct SlotCaches;
 
+// SearchNode::eval_flags: the node's evaluation is no settled full score (an estimate, a
+// pawn race in it, or not evaluated yet), so a child's estimate cannot be built on it.
+constexpr int16_t eval_unsettled = 1;
+
 struct SearchNode {
     int32_t pv_length;
     Move current_move;

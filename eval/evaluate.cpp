@@ -17,7 +17,7 @@ int history_checks(const Board& b, int back) {
 
 bool lazy_return(Searcher& s, SearchNode& node, int estimate) {
     node.eval_work[0] = estimate;
-    node.eval_flags |= 1;
+    node.eval_flags |= eval_unsettled;
     s.lazy_evals += 1;
     return true;
 }
@@ -31,7 +31,7 @@ bool outside(int score, int margin, const SearchNode& node) {
 [[gnu::always_inline]] inline bool lazy_test(Searcher& s, SearchNode& node, int mode, int stage) {
     const SearchNode* prev = s.ply > 0 ? s.current_node - 1 : nullptr;
     // A lazily evaluated parent is the common case: tested before the history.
-    bool unsettled = prev == nullptr || (prev->eval_flags & 1) || history_checks(s, 1) != 0 ||
+    bool unsettled = prev == nullptr || (prev->eval_flags & eval_unsettled) || history_checks(s, 1) != 0 ||
                      history_checks(s, 2) != 0;
     int lazy = node.eval_work[1];
     if (unsettled) {

@@ -310,7 +310,7 @@ void root_search(Searcher& s) {
     root.mate_threat = 0;
     root.legal_moves = 0;
     root.node_type = root.next_node_type = pv_node;
-    root.eval_flags = 1;
+    root.eval_flags = eval_unsettled;
     root.extended = 0;
     root.reduction = 0;
     bool ended = false;

@@ -201,7 +201,7 @@ TEST_F(LazyTest, EstimateModeNeverTouchesTheCaches) {
     int unsettled = evaluate(s, eval_estimate);
     EXPECT_EQ(s.lazy_evals, 1);
     EXPECT_EQ(s.full_evals, 0);
-    EXPECT_EQ(s.current_node->eval_flags & 1, 1);
+    EXPECT_EQ(s.current_node->eval_flags & eval_unsettled, 1);
     EXPECT_EQ(s.current_node->eval_work[0], unsettled);
     EXPECT_TRUE(caches_untouched());
 
@@ -239,7 +239,7 @@ TEST_F(LazyTest, LazyReturnsOnlyOutsideTheMargins) {
                     ++lazy_seen;
                     EXPECT_TRUE(score == l1 || score == l2) << fen;
                     EXPECT_TRUE(score - 300 > alpha + width || score + 300 < alpha) << fen << " " << alpha;
-                    EXPECT_EQ(s.current_node->eval_flags & 1, 1);
+                    EXPECT_EQ(s.current_node->eval_flags & eval_unsettled, 1);
                 } else {
                     EXPECT_EQ(score, full) << fen << " " << alpha;
                 }
@@ -299,7 +299,7 @@ TEST_F(LazyTest, CacheHoldsWhitesViewAndHitsAreCounted) {
 
     e.score = 123;
     e.lazy_score = 45;
-    e.eval_flags = 1;
+    e.eval_flags = eval_unsettled;
     EXPECT_EQ(evaluate(s, eval_full), -123);
     EXPECT_EQ(s.current_node->eval_work[1], -45);
     EXPECT_EQ(s.current_node->eval_flags, 1);

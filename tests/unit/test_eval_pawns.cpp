@@ -127,7 +127,7 @@ TEST_F(EvalTest, PassedPawnValues) {
         eval_pawns(s, c);
         s.current_node->eval_flags = 0;
         EXPECT_EQ(eval_passers(s, c), t.value) << t.fen;
-        EXPECT_EQ((s.current_node->eval_flags & 1) != 0, t.race) << t.fen;
+        EXPECT_EQ((s.current_node->eval_flags & eval_unsettled) != 0, t.race) << t.fen;
     }
 }
 
