@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "book/book.h"
 #include "base/io.h"
+#include "book/book.h"
 
 namespace {
 

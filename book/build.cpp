@@ -8,8 +8,8 @@
 #include "base/io.h"
 #include "board/make_move.h"
 #include "board/notation.h"
-#include "book/book.h"
 #include "board/search_records.h"
+#include "book/book.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "board/notation.h"
 #include "driver/console.h"
 #include "driver/state.h"
-#include "search/time_control.h"
 #include "search/search.h"
+#include "search/time_control.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
-#include "driver/commands.h"
 #include "board/notation.h"
+#include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/game.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
-#include "search/time_control.h"
 #include "hash/tt.h"
 #include "search/search.h"
 #include "search/split.h"
+#include "search/time_control.h"
 
 namespace {
 

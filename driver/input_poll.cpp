@@ -6,8 +6,8 @@
 #include "driver/console.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
-#include "search/time_control.h"
 #include "search/search.h"
+#include "search/time_control.h"
 
 bool input_available() {
     fd_set readable;

@@ -9,9 +9,9 @@
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
-#include "search/time_control.h"
 #include "search/search.h"
 #include "search/searcher.h"
+#include "search/time_control.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "book/book.h"
 #include "driver/console.h"
 #include "driver/state.h"
-#include "search/time_control.h"
 #include "eval/eval.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
-#include "search/searcher.h"
+#include "search/search.h"
 #include "search/threads.h"
+#include "search/time_control.h"
 #include "support.h"
 
 namespace fuzz {

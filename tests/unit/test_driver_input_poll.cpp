@@ -7,8 +7,8 @@
 #include "driver/console.h"
 #include "driver/input_poll.h"
 #include "driver/state.h"
-#include "search/time_control.h"
 #include "search/search.h"
+#include "search/time_control.h"
 
 namespace {
 
