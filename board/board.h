@@ -41,7 +41,7 @@ struct Board {
     SearchNode* current_node;   // Searcher field: node of the current ply
     int32_t player;
     int32_t opponent;
-    int32_t castle;             // 1 K, 2 Q, 4 k, 8 q
+    int32_t castle;             // CastleRight bits: 1 K, 2 Q, 4 k, 8 q
     int32_t epsquare;           // 0 when none
     int32_t fifty;
     int32_t hply;               // records in use in history (next free index)

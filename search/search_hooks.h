@@ -7,7 +7,7 @@
 // One thinking line: the search fills it in, the driver prints it in its dialogue's format.
 struct ThinkingLine {
     int32_t depth;       // iteration, plies
-    int32_t seldepth;    // deepest ply the main thread reached
+    int32_t seldepth;    // deepest ply reached on the root Searcher itself (split copies not counted)
     int32_t score;       // the search's scale, from the side to move's view
     int32_t bound;       // BoundCode (hash/tt.h): exact, upper after a fail low, lower after a fail high
     int64_t nodes;

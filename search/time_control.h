@@ -1,5 +1,5 @@
-// Clock settings (set by the driver's clock commands) and the limits of the current search,
-// which only search/time_alloc.cpp writes.
+// Clock settings, set by the driver's clock commands, and the limits of the current search
+// (search_time, max_time), which only search/time_alloc.cpp writes.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -15,7 +15,7 @@ struct TimeControl {
     int32_t fixed_depth = 64;
     std::atomic<int32_t> search_time{0};   // soft limit, ms
     std::atomic<int32_t> max_time{0};      // hard limit, ms
-    std::atomic<bool> infinite{false};
+    std::atomic<bool> infinite{false};    // set by the driver: pondering or analysing
     std::atomic<bool> pondering{false};
 };
 
