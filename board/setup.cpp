@@ -8,6 +8,7 @@
 #include "board/search_records.h"
 
 uint64_t square_mask[128];
+int32_t pst[14][128];   // filled by build_pst (eval/pst.cpp)
 char last_fen[128];
 int32_t setup_flag = 0;
 int32_t last_book_ply = 0;
