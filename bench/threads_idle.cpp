@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "board/attacks.h"
-#include "board/board.h"
 #include "driver/command_stream.h"
 #include "driver/console.h"
 #include "driver/state.h"
@@ -14,12 +13,11 @@
 #include "search/threads.h"
 
 int main(int argc, char** argv) {
-    init_processors();
     set_up_console();
     start_main_processor();
     init_attack_tables();
     build_pst();
-    new_game(main_board);
+    set_up_main_board();
     set_driver_defaults();
     if (!read_ini()) return 1;
     reset_idle_time();
