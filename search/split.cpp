@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int max_split_workers = max_processors;   // waiting threads taken per split point
-constexpr int pool_size = int(sizeof searcher_pool / sizeof searcher_pool[0]);
+constexpr int pool_size = searcher_pool_size;
 constexpr int pool_part = (pool_size - 1) / max_processors;   // pool Searchers a slot tries first
 
 // Split points that may still have moves for a thread that joins late: a hint that lets
