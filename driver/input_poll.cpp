@@ -8,7 +8,7 @@
 #include "driver/interpreter.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
-#include "search/searcher.h"
+#include "search/search.h"
 #include "search/threads.h"
 
 bool input_available() {

@@ -7,7 +7,6 @@
 #include "driver/time_control.h"
 
 TimeControl time_control;
-int32_t search_start_time = 0;
 
 namespace {
 

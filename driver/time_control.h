@@ -28,6 +28,5 @@ struct TimeControl {
 };
 
 extern TimeControl time_control;
-extern int32_t search_start_time;
 
 void allocate_time(int hply);   // driver/time_alloc.cpp

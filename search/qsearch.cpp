@@ -113,6 +113,7 @@ enum QStep : int { q_enter, q_next, q_finish };
 QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.nodes++;
     s.qnodes++;
+    if (s.ply > s.seldepth) s.seldepth = s.ply;
     n.gen_status = q_entered;
     n.pv_length = s.ply;
     n.best_score = -infinity_score;

@@ -11,16 +11,17 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "book/book.h"
-#include "driver/input_poll.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
 #include "hash/tt.h"
 #include "search/picker.h"
 #include "search/search.h"
+#include "search/search_hooks.h"
 #include "search/split.h"
 #include "search/threads.h"
 
 std::atomic<bool> search_running{false};
+int32_t search_start_time = 0;
 
 namespace {
 
@@ -188,6 +189,7 @@ void reset_counters(Searcher& s) {
     s.full_evals = s.lazy_evals = s.splits = s.bad_splits = s.egbb_probes = 0;
     s.stop = 0;
     s.nodes = s.qnodes = 0;
+    s.seldepth = 0;
     s.poll_nodes = 0;
     abort_search = 0;
     search_depth = 1;
@@ -201,7 +203,7 @@ Move answer(Searcher& s, Move m, int score = 0) {
     SearchNode& root = s.stack[0];
     root.pv_length = 1;
     root.pv[0] = m;
-    print_pv(s, score);
+    print_pv(s, score, exact);
     return m;
 }
 
@@ -355,7 +357,7 @@ void root_search(Searcher& s) {
                 root.pv_length = 1;
                 root.hash_flag = lower;
             }
-            print_pv(s, v);
+            print_pv(s, v, v <= root.alpha ? upper : v >= root.beta ? lower : exact);
             if (!time_control.infinite && !time_control.pondering) root_score = v;
             if (v <= root.alpha) {
                 root_fail_low = 2;
@@ -371,7 +373,7 @@ void root_search(Searcher& s) {
             root.hash_flag = exact;
         }
     }
-    if (!ended) print_pv(s, root.best_score);
+    if (!ended) print_pv(s, root.best_score, root.hash_flag);
     tt_store(s.player, s.hash_key, root.depth >> 3, 0, root.hash_flag, root.best_score, root.best_move, 0);
 }
 

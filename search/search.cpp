@@ -8,11 +8,11 @@
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
-#include "driver/input_poll.h"
 #include "eval/eval.h"
 #include "hash/tt.h"
 #include "search/picker.h"
 #include "search/search.h"
+#include "search/search_hooks.h"
 #include "search/split.h"
 
 namespace {
@@ -44,6 +44,7 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     s.nodes++;
+    if (s.ply > s.seldepth) s.seldepth = s.ply;
     // Entered again after skipping the null move or IID: same position and history, so
     // the draw test gives the same answer and the hash move found before stays valid.
     const bool again = n.search_state == state_iid_check || n.search_state == state_after_iid;

@@ -6,6 +6,7 @@
 // Set while find_best_move runs: commands read by the input poll must not start a
 // second search or resize tables then.
 extern std::atomic<bool> search_running;
+extern int32_t search_start_time;   // ms, get_time() as the current search started
 
 // The tables emptied, or once the running search has ended (search/clear_hash.cpp).
 void clear_hash();
@@ -15,5 +16,6 @@ Move next_move(Searcher& s);
 void qsearch(Searcher& s);
 Move find_best_move(Searcher& s);
 void root_search(Searcher& s);
-void print_pv(Searcher& s, int score);
+// The thinking line of the root position with this score (bound: BoundCode).
+void print_pv(Searcher& s, int score, int bound);
 int display_score(int score);   // mate distances on the +-10000 scale

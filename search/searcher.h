@@ -61,6 +61,7 @@ struct Searcher : Board {
     int32_t splits;
     int32_t bad_splits;
     int32_t egbb_probes;
+    int32_t seldepth;   // deepest ply reached by this Searcher
     std::atomic<int32_t> stop;
     std::atomic<int32_t> cutoff;   // a copy failed high at this Searcher's split node
     int8_t in_use;

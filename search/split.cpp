@@ -5,10 +5,10 @@
 
 #include <thread>
 
-#include "driver/input_poll.h"
 #include "hash/tt.h"
 #include "search/picker.h"
 #include "search/search.h"
+#include "search/search_hooks.h"
 #include "search/threads.h"
 
 namespace {

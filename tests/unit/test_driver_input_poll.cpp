@@ -8,7 +8,7 @@
 #include "driver/input_poll.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
-#include "search/searcher.h"
+#include "search/search.h"
 
 namespace {
 
