@@ -8,6 +8,7 @@
 #include "driver/interpreter.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
+#include "driver/uci.h"
 #include "search/search.h"
 #include "search/threads.h"
 
@@ -35,7 +36,15 @@ void check_input(Searcher& s) {
         uint32_t per = uint32_t(int64_t(rate));
         int n = n_processors.load(std::memory_order_relaxed);
         if (n > 1) per /= uint32_t(n);
+        // UCI polls ten times as often: "stop" wants its move at once, and its clocks
+        // may be a second for the game.
+        if (uci_mode) per /= 10;
         poll_interval = per <= 5000 ? 5000 : per >= 100000 ? 100000 : int32_t(per);
+    }
+    if (uci_mode) {
+        uci_check_input(s);
+        apply_time_limits(elapsed);
+        return;
     }
     while (input_available()) {
         if (!read_line(line)) {

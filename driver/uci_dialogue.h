@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/io.h"
 #include "board/types.h"
 
 // A line's words, read one at a time; each word is cut in place. `rest` is the text
@@ -27,12 +28,19 @@ bool own_book();               // the OwnBook option
 void uci_position(UciWords& w);
 void uci_new_game();
 
+// driver/uci_info.cpp
+void uci_move_text(Move m, char* text);   // e2e4, e1g1, e7e8q; 8 bytes
+int mate_in(int score);                   // moves to mate for the side to move; 0: no mate found
+
 // driver/uci_go.cpp
 void uci_go(UciWords& w);
 void uci_stop();
 void uci_ponderhit();
 bool uci_waiting();   // a search without end (infinite, ponder) runs or waits for its stop
 void uci_quit_search();   // end of input: the search ends and gives its move
+struct Searcher;
+void check_search_limits(Searcher& s);   // the node limit, at each input poll
+void check_mate_limit(int score);        // a thinking line's score: "go mate" ends once found
 
 // driver/uci.cpp: the next input line read and carried out (for the wait of a search
 // without end); false at end of input.

@@ -12,6 +12,13 @@ extern int32_t search_start_time;   // ms, get_time() as the current search star
 void clear_hash();
 extern bool hash_clear_pending;   // a clear_hash arrived during the search that runs now
 
+// When it holds moves, the root searches only those ("searchmoves"); set between searches.
+struct RootMoveFilter {
+    int32_t count = 0;
+    Move moves[max_moves];
+};
+extern RootMoveFilter root_filter;
+
 Move next_move(Searcher& s);
 void qsearch(Searcher& s);
 Move find_best_move(Searcher& s);
