@@ -189,8 +189,10 @@ void run_uci() {
     while (read_whole_line(line, &too_long)) run_line(line, too_long);
 }
 
+// Lines after one that ends the search ("stop" and then the next "position" and "go",
+// as GUIs send them at once) wait for the main loop, so that their "go" finds no search.
 void uci_check_input(Searcher& s) {
-    while (input_available()) {
+    while (!abort_search.load() && input_available()) {
         if (!run_next_line()) {
             uci_quit_search();
             break;

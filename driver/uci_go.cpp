@@ -94,7 +94,7 @@ bool read_go(UciWords& w, GoArgs& g) {
         else if (!std::strcmp(word, "binc")) take_number(w, word, 0, ms_max, &g.inc[black]);
         else if (!std::strcmp(word, "movestogo")) take_number(w, word, 1, ms_max, &g.moves_to_go);
         else if (!std::strcmp(word, "movetime")) take_number(w, word, 1, ms_max, &g.move_time);
-        else if (!std::strcmp(word, "depth")) take_number(w, word, 1, max_ply, &g.depth);
+        else if (!std::strcmp(word, "depth")) take_number(w, word, 1, max_ply - 1, &g.depth);
         else if (!std::strcmp(word, "nodes")) take_number(w, word, 1, INT64_MAX, &g.nodes);
         else if (!std::strcmp(word, "mate")) take_number(w, word, 1, max_ply / 2, &g.mate);
         else if (!std::strcmp(word, "infinite")) g.infinite = true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bitbase/bitbase.h"
+#include "book/book.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -50,7 +51,7 @@ void print_answer(const ThinkingLine& t) {
     uci_move_text(t.pv[0], move);
     score_text(t.score, score, sizeof score);
     if (egbb_root_mode) info_string("bitbase move %s score %s", move, score);
-    else if (legal_moves(main_board) > 1) info_string("book move %s", move);
+    else if (book_on && legal_moves(main_board) > 1) info_string("book move %s", move);
     else info_string("only move %s", move);
 }
 
