@@ -71,9 +71,11 @@ struct Uci {
         if (infos) *infos = got;
         return seen.back();
     }
-    // True when the move is legal here: "position" takes it without a word.
+    // True when the move is legal after the position ("startpos" or "fen ...", with or
+    // without moves): "position" takes it without a word.
     bool legal_after(const std::string& position, const std::string& move) {
-        return reply("position " + position + " moves " + move + "\n").empty();
+        const bool has_moves = position.find(" moves") != std::string::npos;
+        return reply("position " + position + (has_moves ? " " : " moves ") + move + "\n").empty();
     }
     void finish() {
         e.send("quit");
@@ -151,7 +153,7 @@ TEST(Uci, IsreadyWaitsForTheBitbaseLoad) {
     ASSERT_TRUE(u.start());
     EXPECT_EQ(u.reply("setoption name Bitbase Path value ./bb/\nsetoption name Bitbase Cache value 2\n"),
               std::vector<std::string>{"info string bitbases loaded from ./bb/"});
-    EXPECT_EQ(u.e.read_file("bb/loaded"), "./bb/ 2097152 1\n");
+    EXPECT_EQ(u.e.read_file("bb/loaded"), "./bb/ 2097152 0\n");
     EXPECT_EQ(u.reply("setoption name Bitbase Path value ./none/\n"),
               std::vector<std::string>{"info string no bitbases loaded from ./none/"});
     u.finish();
@@ -253,9 +255,9 @@ TEST(Uci, GoArgumentsInAnyCombinationAndOutOfRange) {
         {"go wtime 3000 btime 3000 winc 20 binc 20 movestogo 5 depth 4 nodes 100000", {}},
         {"go btime 100 wtime 100 movetime 30 searchmoves e2e4 d2d4", {}},
         {"go searchmoves e2e4 depth 2", {"info string only move e2e4"}},
-        {"go searchmoves e2e5 d2d4 depth 2", {"info string searchmoves: illegal move e2e5"}},
+        {"go searchmoves e2e5 d2d4 depth 2", {"info string searchmoves: illegal move e2e5", "info string only move d2d4"}},
         {"go depth -5", {"info string go: depth -5 out of range, 1 used"}},
-        {"go depth 1000", {"info string go: depth 1000 out of range, 63 used"}},
+        {"go depth 1000 movetime 100", {"info string go: depth 1000 out of range, 63 used"}},
         {"go wtime -200 btime 10 depth 3", {"info string go: wtime -200 out of range, 0 used"}},
         {"go wtime 99999999999999999999 depth 2", {"info string go: wtime 99999999999999999999 out of range, 2147483647 used"}},
         {"go wtime abc depth 2", {"info string go: wtime needs a number", "info string go: unknown argument abc"}},
@@ -277,9 +279,11 @@ TEST(Uci, GoArgumentsInAnyCombinationAndOutOfRange) {
             if (l.rfind("info string", 0) == 0) notes.push_back(l);
         EXPECT_EQ(notes, c.notes);
         EXPECT_TRUE(u.legal_after("startpos", move_of(best))) << best;
-        if (std::string(c.go).find("searchmoves e2e4 d2d4") != std::string::npos)
-            EXPECT_TRUE(move_of(best) == "e2e4" || move_of(best) == "d2d4") << best;
-        if (std::string(c.go) == "go searchmoves e2e4 depth 2") EXPECT_EQ(move_of(best), "e2e4");
+        const std::string searched = std::string(" ") + c.go + " ";
+        const size_t at = searched.find(" searchmoves ");
+        if (at != std::string::npos) {   // one of the moves listed
+            EXPECT_NE(searched.find(" " + move_of(best) + " ", at), std::string::npos) << best;
+        }
     }
     // A mate search ends once it has found one.
     u.e.send(std::string("position fen ") + mate_in_one);

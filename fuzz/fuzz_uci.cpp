@@ -1,0 +1,114 @@
+// The UCI dialogue fed arbitrary input lines as the engine reads them after "uci":
+// through its session loop, through the input poll of every search a "go" starts and
+// through the wait of an endless search, so that commands also arrive while searching
+// and pondering. Every search ends at the latest when the poll reads the end of the
+// input. Before the text goes in, option values are cut down (tables, threads), bench
+// gets depth 1, and "quit" is left out.
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "driver/uci.h"
+#include "driver/uci_dialogue.h"
+#include "engine_support.h"
+#include "search/search.h"
+#include "search/threads.h"
+
+namespace {
+
+constexpr size_t max_input = 16384;   // written to a pipe before it is read: below its capacity
+constexpr int option_cap = 2;         // MB of table, threads, bitbase cache
+
+bool is_number(const std::string& w) {
+    size_t i = w[0] == '-' || w[0] == '+' ? 1 : 0;
+    return i < w.size() && w.find_first_not_of("0123456789", i) == std::string::npos;
+}
+
+// One line, its words joined by blanks, with the caps applied.
+std::string rewrite(const std::string& line) {
+    std::string out, word;
+    bool setoption = false, after_value = false, after_bench = false;
+    auto flush = [&] {
+        if (word.empty()) return;
+        std::string w = word;
+        word.clear();
+        if (w == "quit") return;
+        if (after_bench) {
+            after_bench = false;
+            if (is_number(w)) return;
+        }
+        if (w == "setoption") setoption = true;
+        if (setoption && w == "value") after_value = true;
+        else if (after_value && is_number(w) && (w.size() > 1 || w[0] > '0' + option_cap)) w = std::to_string(option_cap);
+        if (!out.empty()) out += ' ';
+        out += w;
+        if (w == "bench") {
+            out += " 1";
+            after_bench = true;
+        }
+    };
+    for (char c : line) {
+        if (c == ' ' || c == '\t') flush();
+        else word += c;
+    }
+    flush();
+    return out + '\n';
+}
+
+std::string rewrite_all(const uint8_t* data, size_t size) {
+    std::string out, line;
+    for (size_t i = 0; i < size; i++) {
+        char c = char(data[i]);
+        if (c == '\n') {
+            out += rewrite(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) out += rewrite(line);
+    return out;
+}
+
+// A fresh engine after its start-up and "uci".
+void fresh_session() {
+    log_on = false;
+    egbb_loaded = 0;
+    book_on = false;
+    TimeControl& tc = time_control;
+    tc.moves_per_control = 10;
+    tc.increment = 0;
+    tc.time_left = tc.opp_time_left = 60000;
+    tc.fixed_time = no_time_limit;
+    tc.fixed_depth = 64;
+    tc.moves_to_go = 0;
+    tc.clock_reserve = default_clock_reserve;
+    tc.depth_with_clock = false;
+    tc.infinite = false;
+    tc.pondering = false;
+    set_tt_size(256);
+    set_eval_cache_size(processors[0], 256);
+    set_pawn_cache_size(processors[0], 256);
+    clear_hash();
+    set_threads(1);
+    new_game(main_board);
+    uci_new_game();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > max_input) return 0;
+    std::string text = rewrite_all(data, size);
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    fuzz::check(write(fds[1], text.data(), text.size()) == ssize_t(text.size()), "input pipe too small");
+    close(fds[1]);
+    dup2(fds[0], 0);
+    close(fds[0]);
+
+    fresh_session();
+    run_uci();
+    fuzz::check(!search_running, "a search still runs after the input");
+    return 0;
+}
