@@ -11,6 +11,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "driver/console.h"
+#include "driver/input_poll.h"
 #include "driver/state.h"
 #include "driver/time_control.h"
 #include "hash/caches.h"
@@ -93,6 +94,7 @@ bool run_bench(const char* depth_word) {
     const Saved saved = save();
     // Its own lines only: the searches' thinking and statistics go to the log.
     stdout_reserved = true;
+    hold_input = true;
     pv_style = 1;
     set_threads(1);
     set_tt_size(tt_buckets_for_mb(bench_tt_mb));
@@ -119,6 +121,7 @@ bool run_bench(const char* depth_word) {
         total_nodes += main_searcher->nodes;
         print_reserved("Position %d/%d: %lld nodes\n", i + 1, n_positions, (long long)main_searcher->nodes);
     }
+    hold_input = false;
     restore(saved);
     const long long ms = total_ms > 0 ? total_ms : 1;
     print_reserved("Total time: %lld ms\n", (long long)total_ms);

@@ -12,6 +12,8 @@
 #include "search/search.h"
 #include "search/threads.h"
 
+bool hold_input = false;
+
 bool input_available() {
     fd_set readable;
     FD_ZERO(&readable);
@@ -41,6 +43,7 @@ void check_input(Searcher& s) {
         if (uci_mode) per /= 10;
         poll_interval = per <= 5000 ? 5000 : per >= 100000 ? 100000 : int32_t(per);
     }
+    if (hold_input) return;
     if (uci_mode) {
         uci_check_input(s);
         apply_time_limits(elapsed);

@@ -417,9 +417,13 @@ TEST(Uci, BenchInAnEmptyDirectory) {
     u.e.send("position startpos");
     u.e.send("go depth 5");
     u.bestmove();
+    // Lines sent during the bench wait for its end: they neither stop nor end it.
     u.e.send("bench 3");
+    u.e.send("stop");
+    u.e.send("isready");
     std::vector<std::string> got;
     ASSERT_TRUE(u.until("Bench: " + nodes + " nodes", &got, true, 60000));
+    ASSERT_TRUE(u.until("readyok", &got));
     u.e.send(std::string("position fen ") + mate_in_one);
     u.e.send("go depth 3");
     EXPECT_EQ(u.bestmove(), "bestmove a1a8");
