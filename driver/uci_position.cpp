@@ -75,8 +75,15 @@ bool play(const char* word, Move* played) {
     return true;
 }
 
-// The board back to the set-up and the game's first n moves.
+// The board back to the set-up and the game's first n moves: the later ones taken back
+// while the history holds them (a ponder miss replaces the last move), else set up again.
 void rewind(int n) {
+    const int back = game.count - n;
+    if (back <= main_board.hply) {
+        for (int i = 0; i < back; i++) undo_move(main_board);
+        game.count = n;
+        return;
+    }
     set_up(game.setup);
     for (int i = 0; i < n; i++) {
         do_move(main_board, game.moves[i]);
@@ -88,7 +95,7 @@ void rewind(int n) {
 bool is_move(const char* word, Move m) {
     char text[8];
     uci_move_text(m, text);
-    return same_name(word, text);
+    return std::strcmp(word, text) == 0;
 }
 
 }  // namespace
@@ -121,7 +128,8 @@ void uci_position(UciWords& w) {
     if (!same_game) {
         std::strcpy(game.setup, setup);
         game.valid = true;
-        rewind(0);
+        game.count = 0;
+        set_up(setup);
     }
     int index = 0;
     for (const char* word; moves_follow && (word = next_word(w));) {
