@@ -43,62 +43,51 @@ void start_load() {
     start_bitbase_loader();
 }
 
-bool set_hash(const char*, int32_t mb) {
-    if (set_tt_size(tt_buckets_for_mb(mb))) return true;
-    info_string("Hash %d MB: out of memory, table kept at %d MB", mb, hash_mb());
-    return false;
+void set_hash(const char*, int32_t mb) {
+    if (!set_tt_size(tt_buckets_for_mb(mb))) info_string("Hash %d MB: out of memory, table kept at %d MB", mb, hash_mb());
 }
 
-bool set_thread_count(const char*, int32_t n) {
+void set_thread_count(const char*, int32_t n) {
     set_threads(n);
-    if (n_processors.load() == n) return true;
-    info_string("Threads %d: %d running", n, n_processors.load());
-    return false;
+    if (n_processors.load() != n) info_string("Threads %d: %d running", n, n_processors.load());
 }
 
-bool set_ponder(const char*, int32_t on) {
+void set_ponder(const char*, int32_t on) {
     ponder_option = on;
-    return true;
 }
 
-bool set_own_book(const char*, int32_t on) {
+void set_own_book(const char*, int32_t on) {
     book_wanted = on && open_book_file("book.dat");
     if (on && !book_wanted) info_string("OwnBook: no book in book.dat of the working directory");
     book_on = book_wanted;
-    return book_wanted == bool(on);
 }
 
-bool press_clear_hash(const char*, int32_t) {
+void press_clear_hash(const char*, int32_t) {
     clear_hash();
-    return true;
 }
 
-bool set_smp_depth(const char*, int32_t depth) {
+void set_smp_depth(const char*, int32_t depth) {
     smp_depth = depth;
-    return true;
 }
 
-bool set_bitbase_path(const char* path, int32_t) {
+void set_bitbase_path(const char* path, int32_t) {
     if (std::strlen(path) >= sizeof egbb_path) {
         info_string("Bitbase Path too long: %.80s...", path);
-        return false;
+        return;
     }
     wait_for_load();
     std::strcpy(egbb_path, path);
     start_load();
-    return true;
 }
 
-bool set_bitbase_cache(const char*, int32_t mb) {
+void set_bitbase_cache(const char*, int32_t mb) {
     wait_for_load();
     egbb_cache_size = mb;
     start_load();
-    return true;
 }
 
-bool set_move_overhead(const char*, int32_t ms) {
+void set_move_overhead(const char*, int32_t ms) {
     time_control.clock_reserve = ms;
-    return true;
 }
 
 struct UciOption {
@@ -106,7 +95,7 @@ struct UciOption {
     OptionType type;
     int32_t min, max;
     int32_t (*value)();   // spin and check: the value now, shown as the default
-    bool (*set)(const char* text, int32_t number);
+    void (*set)(const char* text, int32_t number);
 };
 
 const UciOption options[] = {
