@@ -13,7 +13,7 @@
 #include "driver/console.h"
 #include "driver/input_poll.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
+#include "search/time_control.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
 #include "search/search.h"
@@ -53,8 +53,8 @@ void restore(const Saved& s) {
     TimeControl& tc = time_control;
     set_threads(s.threads);
     set_tt_size(s.tt_buckets);
-    set_eval_cache_sizes(s.eval_entries);
-    set_pawn_cache_sizes(s.pawn_entries);
+    set_eval_cache_sizes(n_processors.load(), s.eval_entries);
+    set_pawn_cache_sizes(n_processors.load(), s.pawn_entries);
     book_on = s.book;
     egbb_loaded = s.egbb;
     pv_style = s.style;
@@ -98,8 +98,8 @@ bool run_bench(const char* depth_word) {
     pv_style = 1;
     set_threads(1);
     set_tt_size(tt_buckets_for_mb(bench_tt_mb));
-    set_eval_cache_sizes(table_bytes(bench_eval_mb) / sizeof(EvalCacheEntry));
-    set_pawn_cache_sizes(table_bytes(bench_pawn_mb) / sizeof(PawnCacheEntry));
+    set_eval_cache_sizes(n_processors.load(), table_bytes(bench_eval_mb) / sizeof(EvalCacheEntry));
+    set_pawn_cache_sizes(n_processors.load(), table_bytes(bench_pawn_mb) / sizeof(PawnCacheEntry));
     book_on = false;
     egbb_loaded = 0;
     TimeControl& tc = time_control;

@@ -35,7 +35,6 @@ bool run_command_line(int argc, char** argv) {
 int main(int argc, char** argv) {
     // "vorlane bench [depth]" needs no configuration, book or bitbases: any directory.
     const bool bench_only = argc > 1 && std::strcmp(argv[1], "bench") == 0;
-    init_processors();
     set_up_console();
     if (!bench_only) {
         open_log();
@@ -43,10 +42,9 @@ int main(int argc, char** argv) {
     }
     start_time = get_time();
     start_main_processor();
-    egbb_loaded = 0;
     init_attack_tables();
     build_pst();
-    new_game(main_board);
+    set_up_main_board();
     set_driver_defaults();
     if (bench_only) return run_bench(argc > 2 ? argv[2] : nullptr) ? 0 : 1;
     open_book();

@@ -4,7 +4,6 @@
 
 #include "base/io.h"
 #include "board/notation.h"
-#include "driver/state.h"
 #include "driver/uci.h"
 #include "search/search.h"
 #include "search/search_hooks.h"

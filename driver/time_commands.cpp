@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "driver/commands.h"
-#include "driver/time_control.h"
-
-TimeControl time_control;
+#include "search/time_control.h"
 
 namespace {
 

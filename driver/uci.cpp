@@ -181,6 +181,7 @@ bool run_next_line() {
 
 void run_uci() {
     uci_mode = true;
+    fast_poll = true;
     stdout_reserved = true;
     UciWords none{const_cast<char*>("")};
     cmd_uci(none);
@@ -191,12 +192,12 @@ void run_uci() {
 
 // Lines after one that ends the search ("stop" and then the next "position" and "go",
 // as GUIs send them at once) wait for the main loop, so that their "go" finds no search.
-void uci_check_input(Searcher& s) {
+void uci_check_input() {
     while (!abort_search.load() && input_available()) {
         if (!run_next_line()) {
             uci_quit_search();
             break;
         }
     }
-    check_search_limits(s);
+    check_search_limits();
 }

@@ -38,8 +38,7 @@ void uci_stop();
 void uci_ponderhit();
 bool uci_waiting();   // a search without end (infinite, ponder) runs or waits for its stop
 void uci_quit_search();   // end of input: the search ends and gives its move
-struct Searcher;
-void check_search_limits(Searcher& s);   // the node limit, at each input poll
+void check_search_limits();   // the node limit, at each input poll
 void check_mate_limit(int score);        // a thinking line's score: "go mate" ends once found
 
 // driver/uci.cpp: the next input line read and carried out (for the wait of a search

@@ -11,9 +11,10 @@
 #include "board/notation.h"
 #include "book/book.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
+#include "search/time_control.h"
 #include "driver/uci_dialogue.h"
 #include "search/search.h"
+#include "search/split.h"
 
 namespace {
 
@@ -190,11 +191,11 @@ void uci_go(UciWords& w) {
 
 void uci_stop() {
     current.wait_for_stop = false;
-    if (search_running.load()) abort_search = 1;
+    if (search_running.load()) request_stop();
 }
 
 // The ponder search becomes the search for the move: timed from now on, the time it
-// has searched already counting half (as the XBoard ponder hit does).
+// has searched already counting half, as after an XBoard ponder hit.
 void uci_ponderhit() {
     TimeControl& tc = time_control;
     if (!tc.pondering) {
@@ -205,25 +206,24 @@ void uci_ponderhit() {
     current.wait_for_stop = false;
     if (!search_running.load() || !current.limited) return;
     tc.infinite = false;
-    allocate_time(game_ply(main_board));
-    tc.search_time += int32_t((get_time() - search_start_time) * 0.5);
+    allocate_time_after_ponder_hit(game_ply(main_board));
 }
 
 bool uci_waiting() { return current.wait_for_stop; }
 
 void uci_quit_search() {
     current.wait_for_stop = false;
-    abort_search = 1;
+    request_stop();
 }
 
-void check_search_limits(Searcher& s) {
-    if (!current.node_limit || time_control.pondering) return;
-    const int64_t left = current.node_limit - s.nodes;
-    if (left <= 0) abort_search = 1;
+void check_search_limits() {
+    if (!current.node_limit || time_control.pondering || !search_running.load()) return;
+    const int64_t left = current.node_limit - main_searcher_nodes();
+    if (left <= 0) request_stop();
     else if (left < poll_interval) poll_interval = int32_t(left);
 }
 
 void check_mate_limit(int score) {
     if (current.mate_limit && !time_control.pondering && mate_in(score) > 0 && mate_in(score) <= current.mate_limit)
-        abort_search = 1;
+        request_stop();
 }

@@ -8,7 +8,7 @@
 #include "bitbase/bitbase.h"
 #include "book/book.h"
 #include "driver/console.h"
-#include "driver/time_control.h"
+#include "search/time_control.h"
 #include "driver/uci_dialogue.h"
 #include "hash/tt.h"
 #include "search/search.h"

@@ -3,6 +3,8 @@
 #include "search/search.h"
 #include "search/search_hooks.h"
 
+int32_t pv_style = 0;
+
 namespace {
 
 constexpr int mate_display_bound = mate_score - win_ply * max_ply;   // 17440

@@ -58,7 +58,7 @@ Step node_entry(Searcher& s, bool reuse) {
     n.best_score = -infinity_score;
     n.best_move = 0;
     n.mate_threat = 0;
-    n.eval_flags = 1;
+    n.eval_flags = eval_unsettled;
     n.next_node_type = next_type(n.node_type);
     if (n.alpha > mate_score - win_ply * s.ply) {
         n.best_score = n.alpha;
@@ -75,7 +75,7 @@ Step node_entry(Searcher& s, bool reuse) {
     if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
         s.poll_nodes += poll_interval;
         if (abort_search.load(std::memory_order_relaxed)) return step_finish;
-        check_input(s);
+        poll_search(s);
         if (abort_search.load(std::memory_order_relaxed)) return step_finish;
     }
     if (reuse) {
@@ -102,7 +102,7 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     int probe_score;
-    if (search_probe(s, &probe_score)) {
+    if (search_probe(s, egbb_ply_limit, &probe_score)) {
         n.best_score = probe_score;
         return step_finish;
     }
@@ -295,7 +295,7 @@ inline bool pruned(Searcher& s, SearchNode& n, SearchNode& c, Move m, int d, int
         return true;
     }
     int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
-    c.eval_flags = 1;
+    c.eval_flags = eval_unsettled;
     int e = -evaluate(s, eval_estimate);
     if (margin + e < n.alpha) {
         pop_move(s);

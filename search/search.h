@@ -18,11 +18,20 @@ struct RootMoveFilter {
     Move moves[max_moves];
 };
 extern RootMoveFilter root_filter;
+// Slot 0 every poll_interval nodes: input and time limits (search/poll.cpp).
+void poll_search(Searcher& s);
+void start_polling();   // a search starts: the first interval
+// Set by the driver for about ten times as many polls: UCI answers "stop" at once and
+// its clocks may be a second for the whole game.
+extern bool fast_poll;
 
 Move next_move(Searcher& s);
 void qsearch(Searcher& s);
 Move find_best_move(Searcher& s);
 void root_search(Searcher& s);
+// 1: the test-suite style (no thinking lines, one short statistics line); set by the
+// driver's pvstyle command.
+extern int32_t pv_style;
 // The thinking line of the root position with this score (bound: BoundCode).
 void print_pv(Searcher& s, int score, int bound);
 int display_score(int score);   // mate distances on the +-10000 scale

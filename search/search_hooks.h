@@ -4,12 +4,10 @@
 #include <cstdint>
 #include "board/types.h"
 
-struct Searcher;
-
 // One thinking line: the search fills it in, the driver prints it in its dialogue's format.
 struct ThinkingLine {
     int32_t depth;       // iteration, plies
-    int32_t seldepth;    // deepest ply the main thread reached
+    int32_t seldepth;    // deepest ply reached on the root Searcher itself (split copies not counted)
     int32_t score;       // the search's scale, from the side to move's view
     int32_t bound;       // BoundCode (hash/tt.h): exact, upper after a fail low, lower after a fail high
     int64_t nodes;
@@ -21,6 +19,5 @@ struct ThinkingLine {
 void print_thinking(const ThinkingLine& line);
 
 // Every input line that has arrived is carried out; a command that cannot wait ends the
-// search. Then the time limits are applied.
-void check_input(Searcher& s);
-void check_time_while_waiting();   // slot 0 between pieces of work: the clock only
+// search (request_stop).
+void check_input();

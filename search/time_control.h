@@ -1,4 +1,5 @@
-// Clock settings and the limits of the current search.
+// Clock settings, set by the driver's clock commands, and the limits of the current search
+// (search_time, max_time), which only search/time_alloc.cpp writes.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -23,10 +24,19 @@ struct TimeControl {
     bool depth_with_clock = false;
     std::atomic<int32_t> search_time{0};   // soft limit, ms
     std::atomic<int32_t> max_time{0};      // hard limit, ms
-    std::atomic<bool> infinite{false};
+    std::atomic<bool> infinite{false};    // set by the driver: pondering or analysing
     std::atomic<bool> pondering{false};
 };
 
 extern TimeControl time_control;
 
-void allocate_time(int hply);   // driver/time_alloc.cpp
+// The limits of a search from the clock settings at game ply hply.
+void allocate_time(int hply);
+// A ponder hit: the limits of a search of the move now on the board, and half the time
+// the search has spent on it so far on top.
+void allocate_time_after_ponder_hit(int hply);
+// A clear best move gets a quarter of the soft limit, until the search changes its mind.
+void quarter_search_time();
+void restore_search_time();
+void apply_time_limits(int32_t elapsed);   // request_stop once the search's time is up
+void check_time_while_waiting();           // slot 0 between pieces of work: the clock only
