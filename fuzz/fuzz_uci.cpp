@@ -24,7 +24,8 @@ bool is_number(const std::string& w) {
     return i < w.size() && w.find_first_not_of("0123456789", i) == std::string::npos;
 }
 
-// One line, its words joined by blanks, with the caps applied.
+// One line, its words joined by blanks, with the caps applied. Zero bytes separate words
+// as they do for the engine, which reads them as blanks.
 std::string rewrite(const std::string& line) {
     std::string out, word;
     bool setoption = false, after_value = false, after_bench = false;
@@ -48,7 +49,7 @@ std::string rewrite(const std::string& line) {
         }
     };
     for (char c : line) {
-        if (c == ' ' || c == '\t') flush();
+        if (c == ' ' || c == '\t' || c == '\r' || c == 0) flush();   // the blanks of the engine's reader
         else word += c;
     }
     flush();
