@@ -3,10 +3,6 @@
 #include <cstdio>
 
 #include "bitbase/bitbase.h"
-#include "book/book.h"
-#include "board/attacks.h"
-#include "board/make_move.h"
-#include "board/movegen.h"
 #include "board/notation.h"
 #include "driver/state.h"
 #include "driver/uci.h"
@@ -32,26 +28,14 @@ void score_text(int score, char* text, size_t size) {
     }
 }
 
-int legal_moves(Searcher& s) {
-    SearchNode& node = *s.current_node;
-    node.count = 0;
-    gen_all(s);
-    int n = 0;
-    for (int i = 0; i < node.count; i++) {
-        do_move(s, node.moves[i]);
-        if (!attacked(s, s.player, king_square(s, s.opponent))) n++;
-        undo_move(s);
-    }
-    return n;
-}
-
-// A move given without a search (the line of depth 1): why.
+// A move given without a search (the line of depth 1): why. The root list is made: one
+// move left (the only legal one, or the bitbases' choice), or more and a book move.
 void print_answer(const ThinkingLine& t) {
     char move[8], score[24];
     uci_move_text(t.pv[0], move);
     score_text(t.score, score, sizeof score);
     if (egbb_root_mode) info_string("bitbase move %s score %s", move, score);
-    else if (book_on && legal_moves(main_board) > 1) info_string("book move %s", move);
+    else if (main_searcher->stack[0].count > 1) info_string("book move %s", move);
     else info_string("only move %s", move);
 }
 

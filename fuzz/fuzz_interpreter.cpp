@@ -132,12 +132,7 @@ void fresh_game() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > max_input) return 0;
     std::string text = rewrite_all(data, size);
-    int fds[2];
-    if (pipe(fds) != 0) return 0;
-    fuzz::check(write(fds[1], text.data(), text.size()) == ssize_t(text.size()), "input pipe too small");
-    close(fds[1]);
-    dup2(fds[0], 0);
-    close(fds[0]);
+    if (!fuzz::feed_stdin(text)) return 0;
 
     fresh_game();
     char line[max_line];

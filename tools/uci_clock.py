@@ -18,7 +18,6 @@ ponder search must give a legal bestmove.
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 import time
@@ -26,34 +25,25 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import chess_rules  # noqa: E402
+import uci_engine  # noqa: E402
 
 INI = "ht 16\neht 1\npht 1\nmt 1\nbook off\negbb_load_type 0\nlog off\n"
 
 
-class Engine:
-    def __init__(self, command, directory):
-        self.p = subprocess.Popen([command], cwd=directory, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.send("uci")
-        self.wait("uciok")
-        self.send("isready")
-        self.wait("readyok")
+def start(command):
+    """A UCI engine in the working directory, ready for positions."""
+    e = uci_engine.UciEngine([command])
+    if not e.ready():
+        raise SystemExit("engine gave no readyok")
+    return e
 
-    def send(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
 
-    def wait(self, prefix):
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise SystemExit("engine ended while waiting for " + prefix)
-            if line.startswith(prefix):
-                return line.split()
-
-    def quit(self):
-        self.send("quit")
-        self.p.wait(10)
+def bestmove(engine):
+    """The words of the next bestmove line."""
+    line = engine.wait("bestmove")
+    if not line:
+        raise SystemExit("engine ended before its bestmove")
+    return line.split()
 
 
 def openings(root):
@@ -98,10 +88,10 @@ def judge(position, word):
 
 def search(engine, fen, moves, clock, side):
     engine.send("position fen %s%s" % (fen, " moves " + " ".join(moves) if moves else ""))
-    start = time.monotonic()
+    began = time.monotonic()
     engine.send(clock.go())
-    reply = engine.wait("bestmove")
-    clock.charge(side, int((time.monotonic() - start) * 1000))
+    reply = bestmove(engine)
+    clock.charge(side, int((time.monotonic() - began) * 1000))
     return reply
 
 
@@ -118,8 +108,10 @@ def main():
     work = tempfile.mkdtemp()
     with open(os.path.join(work, "vorlane.ini"), "w") as f:
         f.write(INI)
-    white = Engine(os.path.abspath(a.engine), work)
-    black = Engine(os.path.abspath(a.engine), work) if a.ponder else white
+    command = os.path.abspath(a.engine)
+    os.chdir(work)   # the engines' working directory, with their vorlane.ini
+    white = start(command)
+    black = start(command) if a.ponder else white
     played = games = hits = misses = 0
     clocks = []
     while played < a.moves:
@@ -129,8 +121,7 @@ def main():
         clocks.append(clock)
         for e in {id(white): white, id(black): black}.values():
             e.send("ucinewgame")
-            e.send("isready")
-            e.wait("readyok")
+            e.ready()
         position = chess_rules.parse_fen(fen)
         moves = []
         expected = None   # White's ponder move while it ponders
@@ -139,18 +130,18 @@ def main():
             if side == 0 and expected is not None:
                 # White pondered on `expected` and Black has moved.
                 if moves[-1] == expected:
-                    start = time.monotonic()
+                    began = time.monotonic()
                     white.send("ponderhit")
                     hits += 1
                 else:
                     white.send("stop")
-                    judge(ponder_position, white.wait("bestmove")[1])   # the ponder search's move
+                    judge(ponder_position, bestmove(white)[1])   # the ponder search's move
                     misses += 1
                     white.send("position fen %s moves %s" % (fen, " ".join(moves)))
-                    start = time.monotonic()
+                    began = time.monotonic()
                     white.send(clock.go())
-                reply = white.wait("bestmove")
-                clock.charge(0, int((time.monotonic() - start) * 1000))
+                reply = bestmove(white)
+                clock.charge(0, int((time.monotonic() - began) * 1000))
                 expected = None
             else:
                 reply = search(white if side == 0 else black, fen, moves, clock, side)
@@ -166,9 +157,9 @@ def main():
                 white.send(clock.go(" ponder"))
         if expected is not None:
             white.send("stop")
-            white.wait("bestmove")
+            bestmove(white)
     for e in {id(white): white, id(black): black}.values():
-        e.quit()
+        e.close()
     spent = [ms for c in clocks for ms in c.spent]
     print("moves: %d in %d games, clock %d ms + %d ms a move" % (played, games, a.time, a.inc))
     print("time a move: mean %.1f ms, longest %d ms" % (sum(spent) / len(spent), max(spent)))

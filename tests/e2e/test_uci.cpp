@@ -77,6 +77,12 @@ struct Uci {
         const bool has_moves = position.find(" moves") != std::string::npos;
         return reply("position " + position + (has_moves ? " " : " moves ") + move + "\n").empty();
     }
+    // The board is set up anew and searched: the mate a1a8 must come.
+    void expect_mate(const char* go = "go depth 3") {
+        e.send(std::string("position fen ") + mate_in_one);
+        e.send(go);
+        EXPECT_EQ(bestmove(), "bestmove a1a8") << go;
+    }
     void finish() {
         e.send("quit");
         EXPECT_EQ(e.wait_exit(), 0);
@@ -85,6 +91,13 @@ struct Uci {
 };
 
 std::string move_of(const std::string& best) { return best.substr(9, best.find(' ', 9) - 9); }
+
+std::vector<std::string> info_strings(const std::vector<std::string>& lines) {
+    std::vector<std::string> notes;
+    for (const std::string& l : lines)
+        if (l.rfind("info string", 0) == 0) notes.push_back(l);
+    return notes;
+}
 
 TEST(Uci, HandshakeNamesEveryOption) {
     Uci u;
@@ -274,10 +287,7 @@ TEST(Uci, GoArgumentsInAnyCombinationAndOutOfRange) {
         std::vector<std::string> got;
         const std::string best = u.bestmove(&got);
         ASSERT_TRUE(std::regex_match(best, best_line)) << best;
-        std::vector<std::string> notes;
-        for (const std::string& l : got)
-            if (l.rfind("info string", 0) == 0) notes.push_back(l);
-        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(info_strings(got), c.notes);
         EXPECT_TRUE(u.legal_after("startpos", move_of(best))) << best;
         const std::string searched = std::string(" ") + c.go + " ";
         const size_t at = searched.find(" searchmoves ");
@@ -285,10 +295,7 @@ TEST(Uci, GoArgumentsInAnyCombinationAndOutOfRange) {
             EXPECT_NE(searched.find(" " + move_of(best) + " ", at), std::string::npos) << best;
         }
     }
-    // A mate search ends once it has found one.
-    u.e.send(std::string("position fen ") + mate_in_one);
-    u.e.send("go mate 1");
-    EXPECT_EQ(u.bestmove(), "bestmove a1a8");
+    u.expect_mate("go mate 1");   // a mate search ends once it has found one
     u.finish();
 }
 
@@ -365,17 +372,13 @@ TEST(Uci, CommandsInTheWrongState) {
     u.e.send(std::string("position fen ") + mate_in_one);   // for the next search
     u.e.send("stop");
     const std::string best = u.bestmove(&got);
-    EXPECT_TRUE(u.legal_after("startpos", move_of(best))) << best;
-    std::vector<std::string> notes;
-    for (const std::string& l : got)
-        if (l.rfind("info string", 0) == 0) notes.push_back(l);
-    EXPECT_EQ(notes, (std::vector<std::string>{"info string go not carried out: a search is running",
-                                               "info string setoption not carried out: a search is running",
-                                               "info string bench not carried out: a search is running",
-                                               "info string ponderhit without a ponder search"}));
-    u.e.send(std::string("position fen ") + mate_in_one);
-    u.e.send("go depth 3");
+    EXPECT_EQ(info_strings(got), (std::vector<std::string>{"info string go not carried out: a search is running",
+                                                           "info string setoption not carried out: a search is running",
+                                                           "info string bench not carried out: a search is running",
+                                                           "info string ponderhit without a ponder search"}));
+    u.e.send("go depth 3");   // on the position sent during the search
     EXPECT_EQ(u.bestmove(), "bestmove a1a8");
+    EXPECT_TRUE(u.legal_after("startpos", move_of(best))) << best;
     u.finish();
 }
 
@@ -424,9 +427,7 @@ TEST(Uci, BenchInAnEmptyDirectory) {
     std::vector<std::string> got;
     ASSERT_TRUE(u.until("Bench: " + nodes + " nodes", &got, true, 60000));
     ASSERT_TRUE(u.until("readyok", &got));
-    u.e.send(std::string("position fen ") + mate_in_one);
-    u.e.send("go depth 3");
-    EXPECT_EQ(u.bestmove(), "bestmove a1a8");
+    u.expect_mate();
     u.finish();
 }
 
