@@ -108,23 +108,9 @@ void fresh_game() {
     ponder_enabled = false;
     ponder_move = 0;
     game_result = 0;
-    log_on = false;
-    egbb_loaded = 0;
     fresh_files();
     set_driver_defaults();
-    time_control.moves_per_control = 10;
-    time_control.increment = 0;
-    time_control.time_left = time_control.opp_time_left = 10;
-    time_control.fixed_time = no_time_limit;
-    time_control.fixed_depth = 64;
-    time_control.infinite = false;
-    time_control.pondering = false;
-    set_tt_size(256);
-    set_eval_cache_size(0, 256);
-    set_pawn_cache_size(0, 256);
-    clear_hash();
-    set_threads(1);
-    new_game(main_board);
+    fuzz::fresh_engine(10);
 }
 
 }  // namespace

@@ -71,28 +71,10 @@ std::string rewrite_all(const uint8_t* data, size_t size) {
     return out;
 }
 
-// A fresh engine after its start-up and "uci".
+// A fresh engine after its start-up and "uci", no book.
 void fresh_session() {
-    log_on = false;
-    egbb_loaded = 0;
     book_on = false;
-    TimeControl& tc = time_control;
-    tc.moves_per_control = 10;
-    tc.increment = 0;
-    tc.time_left = tc.opp_time_left = 60000;
-    tc.fixed_time = no_time_limit;
-    tc.fixed_depth = 64;
-    tc.moves_to_go = 0;
-    tc.clock_reserve = default_clock_reserve;
-    tc.depth_with_clock = false;
-    tc.infinite = false;
-    tc.pondering = false;
-    set_tt_size(256);
-    set_eval_cache_size(0, 256);
-    set_pawn_cache_size(0, 256);
-    clear_hash();
-    set_threads(1);
-    new_game(main_board);
+    fuzz::fresh_engine(60000);
     uci_new_game();
 }
 
