@@ -14,9 +14,6 @@ status=$(cat "$out/status")
 
 # Debian's sjeng beside the same two counts: its own "perft N" command, best of 3.
 SJENG=/usr/games/sjeng
-if [ ! -x "$SJENG" ] && [ "$(id -u)" = 0 ]; then
-    apt-get install -y -qq sjeng > /dev/null 2>&1
-fi
 [ -x "$SJENG" ] || { echo "no sjeng at $SJENG: no comparison with it"; exit $status; }
 sjeng_perft() {   # name fen depth
     times=""
