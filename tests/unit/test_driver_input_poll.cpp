@@ -7,8 +7,8 @@
 #include "driver/console.h"
 #include "driver/input_poll.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
-#include "search/searcher.h"
+#include "search/search.h"
+#include "search/time_control.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ bool aborts(const Limits& l) {
     search_start_time = get_time() - l.elapsed;
     abort_search = 0;
     PipedInput input;
-    check_input(*main_searcher);
+    poll_search(*main_searcher);
     bool result = abort_search != 0;
     abort_search = 0;
     root_fail_low = 0;
@@ -84,11 +84,11 @@ TEST(InputPoll, LinesAreInterpretedAndStopTheSearch) {
     {
         PipedInput input;
         input.write_text("pvstyle 1\n");
-        check_input(*main_searcher);
+        poll_search(*main_searcher);
         EXPECT_EQ(pv_style, 1);
         EXPECT_EQ(abort_search.load(), 0);
         input.write_text("pvstyle 0\n?\n");
-        check_input(*main_searcher);
+        poll_search(*main_searcher);
         EXPECT_EQ(pv_style, 0);
         EXPECT_NE(abort_search.load(), 0);
     }
