@@ -1,5 +1,6 @@
 // UCI searches: go and its arguments, stop, ponderhit, the node and mate limits, and
 // the bestmove line.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -220,7 +221,7 @@ void check_search_limits() {
     if (!current.node_limit || time_control.pondering || !search_running.load()) return;
     const int64_t left = current.node_limit - main_searcher_nodes();
     if (left <= 0) request_stop();
-    else if (left < poll_interval) poll_interval = int32_t(left);
+    else poll_within(int32_t(std::min<int64_t>(left, INT32_MAX)));
 }
 
 void check_mate_limit(int score) {

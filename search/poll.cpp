@@ -18,6 +18,10 @@ bool fast_poll = false;
 
 void start_polling() { poll_interval = min_poll_interval; }
 
+void poll_within(int32_t nodes) {
+    if (nodes < poll_interval) poll_interval = nodes;
+}
+
 void poll_search(Searcher& s) {
     const int32_t elapsed = get_time() - search_start_time;
     if (elapsed != 0) {

@@ -21,6 +21,8 @@ extern RootMoveFilter root_filter;
 // Slot 0 every poll_interval nodes: input and time limits (search/poll.cpp).
 void poll_search(Searcher& s);
 void start_polling();   // a search starts: the first interval
+// The next poll comes within this many nodes (a node limit that is near).
+void poll_within(int32_t nodes);
 // Set by the driver for about ten times as many polls: UCI answers "stop" at once and
 // its clocks may be a second for the whole game.
 extern bool fast_poll;
