@@ -35,17 +35,7 @@ fi
 out=$BUILD/egplay-out
 rm -rf "$out"
 mkdir -p "$out/engine" || exit 1
-cat > "$out/engine/vorlane.ini" << EOF
-ht 64
-eht 8
-pht 4
-mt 1
-book off
-log off
-egbb_path $EGBB/
-egbb_cache_size 4
-egbb_load_type 1
-EOF
+python3 tools/run_dir.py bench "$out/engine" egbb_path "$EGBB/" egbb_cache_size 4 egbb_load_type 1 || exit 1
 
 games=$(grep -cvE '^[[:space:]]*(#|$)' "$POSITIONS")
 opp=$OPPONENT; self_play=""

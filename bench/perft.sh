@@ -4,9 +4,7 @@
 # counts of the standard positions.
 BUILD=${1:-build}
 SF=/usr/games/stockfish
-if [ ! -x "$SF" ] && [ "$(id -u)" = 0 ]; then
-    apt-get install -y -qq stockfish > /dev/null 2>&1
-fi
+"$(dirname "$0")/../tools/install_deps.sh" bench || true
 echo "machine: $(uname -n 2>/dev/null || hostname)"
 echo "build type: $(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD/CMakeCache.txt" 2>/dev/null)"
 exec "$BUILD/bench_perft_bench" "$SF"

@@ -11,7 +11,7 @@
 #include "eval/eval.h"
 #include "search/perft.h"
 #include "search/searcher.h"
-#include "tools/uci_pipe.h"
+#include "tools/uci_perft.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     build_pst();
     init_searcher(board);
     const char* stockfish = argc > 1 ? argv[1] : "/usr/games/stockfish";
-    UciPipe sf;
-    bool have_sf = sf.start(stockfish);
+    bool have_sf = uci_perft(stockfish, deep[0].fen, 1) == 20;
     if (!have_sf) std::printf("no reference engine at %s: only our own figures\n", stockfish);
 
     bool all_ok = true;
@@ -78,15 +77,11 @@ int main(int argc, char** argv) {
                     own.leaves, own.seconds, own.rate() / 1e6);
         if (own.leaves != d.count) all_ok = false;
         if (!have_sf) continue;
-        Timed ref = best_of(3, [&] {
-            Timed t;
-            t.leaves = sf.perft(d.fen, d.depth, &t.seconds);
-            return t;
-        });
+        Timed ref;
+        ref.leaves = uci_perft(stockfish, d.fen, d.depth, &ref.seconds, 3);
         std::printf("  stockfish go perft: %lld leaves, %.2f s, %.1f M leaves/s; ratio %.3f\n", ref.leaves,
                     ref.seconds, ref.rate() / 1e6, ref.rate() > 0 ? own.rate() / ref.rate() : 0.0);
     }
-    if (have_sf) sf.stop();
 
     std::printf("deep counts:\n");
     for (size_t i = 0; i < sizeof deep / sizeof deep[0]; i++) {

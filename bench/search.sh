@@ -12,28 +12,12 @@ POSITIONS=${POSITIONS:-$here/search_positions.epd}
 DEPTH=${DEPTH:-9}
 SECONDS_PER_MOVE=${MOVE_SECONDS:-1}
 [ -x "$ENGINE" ] || { echo "search bench: no engine at $ENGINE" >&2; exit 1; }
-command -v python3 > /dev/null || {
-    [ "$(id -u)" = 0 ] && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3 > /dev/null
-}
-missing=""
-[ -x /usr/games/glaurung ] || missing="$missing glaurung"
-[ -x /usr/games/gnuchess ] || missing="$missing gnuchess"
-if [ -n "$missing" ] && [ "$(id -u)" = 0 ]; then
-    apt-get update -qq > /dev/null 2>&1
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing > /dev/null 2>&1
-fi
+# python3 and the reference engines (glaurung, gnuchess); without them "n/a".
+"$here/../tools/install_deps.sh" bench || true
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat > "$work/vorlane.ini" << EOF
-ht 64
-eht 8
-pht 4
-mt 1
-book off
-egbb_load_type 0
-log off
-EOF
+python3 "$here/../tools/run_dir.py" bench "$work" || exit 1
 cd "$work"
 
 printf 'sd %d\nrunsearch %s\n' "$DEPTH" "$POSITIONS" | "$ENGINE" > depth.out 2>&1

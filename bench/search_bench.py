@@ -7,16 +7,13 @@ Arguments: positions depth seconds depth-output engine
 """
 import hashlib
 import os
-import re
 import subprocess
 import sys
-import time
 
-STATS = re.compile(r"^nodes = (\d+) <\d+ qnodes> time = (\d+)ms nps = \d+")
-THINK = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+) (.*)$")
-
-
-SEPARATOR = re.compile(r"^\*{10} (\d+) \*{12}$")
+sys.dont_write_bytecode = True     # no __pycache__ in the tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from runsearch import SEPARATOR, STATS, THINK  # noqa: E402
+from uci_engine import UciEngine  # noqa: E402
 
 
 def vorlane_runs(path):
@@ -36,51 +33,6 @@ def vorlane_runs(path):
             runs.append((nodes, ms, pv))
             pv, nodes, ms = "", 0, 0
     return runs
-
-
-class UciEngine:
-    """A UCI engine kept running; search() gives (nodes, milliseconds) of one search."""
-
-    def __init__(self, command):
-        self.p = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.send("uci")
-        self.wait("uciok")
-        self.send("setoption name Hash value 64")
-        self.send("setoption name Threads value 1")
-
-    def send(self, text):
-        self.p.stdin.write(text + "\n")
-        self.p.stdin.flush()
-
-    def wait(self, prefix):
-        while True:
-            line = self.p.stdout.readline()
-            if not line or line.startswith(prefix):
-                return line
-
-    def search(self, fen, seconds):
-        self.send("ucinewgame")
-        self.send("isready")
-        self.wait("readyok")
-        self.send("position fen " + fen)
-        start = time.monotonic()
-        self.send("go movetime %d" % (seconds * 1000))
-        nodes = 0
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                break
-            m = re.search(r"\bnodes (\d+)", line)
-            if m:
-                nodes = int(m.group(1))
-            if line.startswith("bestmove"):
-                break
-        return nodes, int((time.monotonic() - start) * 1000)
-
-    def close(self):
-        self.send("quit")
-        self.p.wait(timeout=10)
 
 
 def vorlane_search(engine, fen, seconds):
@@ -118,7 +70,7 @@ def main():
     references = []
     for name, command in (("glaurung", ["/usr/games/glaurung"]), ("gnuchess", ["/usr/games/gnuchess", "-u"])):
         try:
-            references.append((name, UciEngine(command)))
+            references.append((name, UciEngine(command, (("Hash", 64), ("Threads", 1)))))
         except OSError:
             references.append((name, None))
     totals = {"vorlane": [0, 0]}

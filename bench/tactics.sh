@@ -9,20 +9,10 @@ DATA=${DATA:-$here/../data}
 SUITES=${SUITES:-"bk.epd kaufman.epd ecmgcp.epd arasan2024.epd"}
 MOVE_SECONDS=${MOVE_SECONDS:-1}
 [ -x "$ENGINE" ] || { echo "tactics bench: no engine at $ENGINE" >&2; exit 1; }
-command -v python3 > /dev/null || {
-    [ "$(id -u)" = 0 ] && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3 > /dev/null
-}
+"$here/../tools/install_deps.sh" bench || true
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat > "$work/vorlane.ini" << INI
-ht 64
-eht 8
-pht 4
-mt 1
-book off
-egbb_load_type 0
-log off
-INI
+python3 "$here/../tools/run_dir.py" bench "$work" || exit 1
 cd "$work"
 status=0
 for suite in $SUITES; do

@@ -4,8 +4,9 @@ board is needed, since the engine's long algebraic move names piece, from and to
 import re
 import sys
 
-THINK = re.compile(r"^\d+ -?\d+ \d+ \d+ (.*)$")
-SEPARATOR = re.compile(r"^\*{10} (\d+) \*{12}$")
+sys.dont_write_bytecode = True     # no __pycache__ in the tree
+from runsearch import SEPARATOR, THINK  # noqa: E402
+
 LONG = re.compile(r"^([KQRBN]?)([a-h][1-8])[-x]([a-h][1-8])(?:=([QRBN]))?$")
 SAN = re.compile(r"^([KQRBN]?)([a-h]?)([1-8]?)x?([a-h][1-8])(?:=?([QRBN]))?$")
 
@@ -40,7 +41,7 @@ def main():
         line = line.rstrip("\n")
         m = THINK.match(line)
         if m:
-            pv = m.group(1).split()
+            pv = m.group(5).split()
         elif SEPARATOR.match(line):
             played.append(pv[0] if pv else "")
             pv = []

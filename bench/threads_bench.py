@@ -11,16 +11,18 @@ import subprocess
 import sys
 import tempfile
 
-STATS = re.compile(r"^nodes = (\d+) <\d+ qnodes> time = (\d+)ms nps = \d+")
+sys.dont_write_bytecode = True     # no __pycache__ in the tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import run_dir  # noqa: E402
+from runsearch import STATS  # noqa: E402
+
 SPLITS = re.compile(r"^lazy_eval = \d+ splits = (\d+) badsplits = (\d+)")
-INI = "ht 64\neht 8\npht 4\nmt {threads}\nbook off\negbb_load_type 0\nlog off\n"
 
 
 def one_run(engine, positions, depth, threads):
     """Totals over the position set: (nodes, milliseconds, splits, bad splits, searches)."""
     with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, "vorlane.ini"), "w") as ini:
-            ini.write(INI.format(threads=threads))
+        run_dir.bench(work, [("mt", threads)])
         out = subprocess.run([engine], cwd=work, input=f"sd {depth}\nrunsearch {positions}\n",
                              capture_output=True, text=True, timeout=3600).stdout
     nodes = ms = splits = bad = searches = 0

@@ -46,6 +46,7 @@ import time
 sys.dont_write_bytecode = True     # no __pycache__ in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chess_rules as rules  # noqa: E402
+import run_dir  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|"
@@ -99,11 +100,7 @@ class Engine:
 
     def __init__(self, binary, src, workdir, args, env):
         self.workdir = workdir
-        os.makedirs(os.path.join(workdir, "log"), exist_ok=True)
-        for name in os.listdir(src):
-            if name == "log":
-                continue
-            os.symlink(os.path.abspath(os.path.join(src, name)), os.path.join(workdir, name))
+        run_dir.link(src, workdir)
         self.stderr_path = os.path.join(workdir, "stderr.txt")
         self.proc = subprocess.Popen([os.path.abspath(binary)] + args, cwd=workdir,
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,

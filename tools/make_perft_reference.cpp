@@ -22,7 +22,7 @@
 #include "eval/eval.h"
 #include "search/perft.h"
 #include "search/searcher.h"
-#include "tools/uci_pipe.h"
+#include "tools/uci_perft.h"
 
 namespace {
 
@@ -152,8 +152,7 @@ int main(int argc, char** argv) {
     read_epd(data + "/ecm.epd", 40);
     read_epd(data + "/arasan2024.epd", 10);
 
-    UciPipe sf;
-    if (!sf.start(argv[2])) {
+    if (uci_perft(argv[2], "8/8/8/8/8/8/8/K6k w - - 0 1", 1) != 3) {
         std::fprintf(stderr, "cannot start %s\n", argv[2]);
         return 1;
     }
@@ -163,10 +162,9 @@ int main(int argc, char** argv) {
             set_fen(board, fen.c_str());
             int depth = 1;
             while (depth < 5 && perft_count(board, depth + 1, false) <= leaf_limit) depth++;
-            long long count = sf.perft(fen, depth);
+            long long count = uci_perft(argv[2], fen, depth);
             std::printf("%s ;D%d %lld\n", fen.c_str(), depth, count);
         }
     }
-    sf.stop();
     return 0;
 }

@@ -55,22 +55,7 @@ while [ $# -gt 0 ]; do
 done
 
 # --- tools the match needs ----------------------------------------------------------
-need=""
-for pair in xboard:/usr/games/xboard xvfb:/usr/bin/xvfb-run python3:/usr/bin/python3 \
-            fairymax:/usr/games/fairymax phalanx:/usr/games/phalanx gnuchess:/usr/games/gnuchess \
-            polyglot:/usr/games/polyglot pgn-extract:/usr/games/pgn-extract; do
-  [ -e "${pair#*:}" ] || need="$need ${pair%%:*}"
-done
-if [ -n "$need" ]; then
-  if [ "$(id -u)" = 0 ]; then
-    echo "installing:$need"
-    apt-get update -qq > /dev/null
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need > /dev/null || exit 1
-  else
-    echo "match.sh: missing packages:$need (install them with apt-get)" >&2
-    exit 1
-  fi
-fi
+[ -n "${inner:-}" ] || "$here/install_deps.sh" match || exit 1
 
 [ -n "$out" ] || out="$root/build/match-out/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$out/games" || exit 1
@@ -152,18 +137,6 @@ kill_tree() {   # ends a process and everything it started, by id
   kill -KILL "$pid" 2>/dev/null
 }
 
-engine_dir() {   # private working directory for one engine in one game
-  local src=$1 dst=$2 f
-  mkdir -p "$dst"
-  if [ -n "$src" ] && [ -d "$src" ]; then
-    for f in "$src"/* "$src"/.[!.]*; do
-      [ -e "$f" ] || continue
-      case "$(basename "$f")" in log) ;; *) ln -s "$(cd "$(dirname "$f")" && pwd)/$(basename "$f")" "$dst/" ;; esac
-    done
-  fi
-  mkdir -p "$dst/log"
-}
-
 play_game() {
   local g=$1 gdir=$2 pos white_is_e1 fcp scp fd sd
   rm -rf "$gdir"; mkdir -p "$gdir/home"
@@ -173,8 +146,9 @@ play_game() {
     pos=$(( (first - 1 + g) % n_open + 1 ))
     white_is_e1=$(sed -n "${pos}p" "$fens" | awk '{print ($2 == "b") ? 0 : 1}')
   fi
-  engine_dir "$d1" "$gdir/e1"
-  engine_dir "$d2" "$gdir/e2"
+  # A private working directory for each engine in each game.
+  python3 "$here/run_dir.py" link "$d1" "$gdir/e1"
+  python3 "$here/run_dir.py" link "$d2" "$gdir/e2"
   local g1="python3 $here/engine_guard.py $gdir/status1 $gdir/game.pgn -- $e1"
   local g2="python3 $here/engine_guard.py $gdir/status2 $gdir/game.pgn $feed2 -- $e2"
   local -a uci_w=() uci_b=()

@@ -56,15 +56,8 @@ out=$(cd "$out" && pwd)
 # The engine's working directory: run/'s files linked, vorlane.ini copied with the
 # thread count.
 rundir="$out/run-mt$threads"
-rm -rf "$rundir"; mkdir -p "$rundir/log"
-for f in "$d1"/*; do
-  case "$(basename "$f")" in
-    log|vorlane.ini) ;;
-    *) ln -s "$(cd "$(dirname "$f")" && pwd)/$(basename "$f")" "$rundir/" ;;
-  esac
-done
-grep -v '^mt ' "$d1/vorlane.ini" > "$rundir/vorlane.ini"
-echo "mt $threads" >> "$rundir/vorlane.ini"
+rm -rf "$rundir"
+python3 "$here/run_dir.py" link "$d1" "$rundir" mt "$threads" || exit 1
 xargs="-smpCores $threads"
 # The engine says how many threads it has taken.
 got=$(cd "$rundir" && echo quit | timeout 120 $e1 2>/dev/null | grep -o 'processors \[[0-9]*\]' | tail -1)
