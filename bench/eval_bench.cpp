@@ -31,8 +31,8 @@ double run(const std::vector<std::string>& fens, Warmth warmth, int repeats, int
         if (warmth != cold) evaluate(s, eval_full);   // fills the pawn cache (and the evaluation cache)
         for (int i = 0; i < repeats; ++i) {
             // Emptying the position's own entries is what clearing the caches does for it.
-            if (warmth != warm) processors[0].eval_cache[eval_cache_index(0, eval_cache_key(s))].key = 0;
-            if (warmth == cold) processors[0].pawn_cache[pawn_cache_index(0, s.pawn_hash_key)].key = 0;
+            if (warmth != warm) slot_caches[0].eval[eval_cache_index(slot_caches[0], eval_cache_key(s))].key = 0;
+            if (warmth == cold) slot_caches[0].pawn[pawn_cache_index(slot_caches[0], s.pawn_hash_key)].key = 0;
             auto t0 = Clock::now();
             *checksum += evaluate(s, eval_full);
             seconds += std::chrono::duration<double>(Clock::now() - t0).count();
@@ -49,10 +49,10 @@ int main(int argc, char** argv) {
     init_attack_tables();
     build_pst();
     init_board_storage(bench_searcher);
-    bench_searcher.processor_id = 0;
+    set_slot(bench_searcher, 0);
     // The start-up sizes of run/vorlane.ini: eht 8, pht 4.
-    set_eval_cache_size(processors[0], (uint64_t(8) << 20) / sizeof(EvalCacheEntry));
-    set_pawn_cache_size(processors[0], (uint64_t(4) << 20) / sizeof(PawnCacheEntry));
+    set_eval_cache_size(0, (uint64_t(8) << 20) / sizeof(EvalCacheEntry));
+    set_pawn_cache_size(0, (uint64_t(4) << 20) / sizeof(PawnCacheEntry));
 
     std::vector<std::string> fens = epd_positions(path);
     if (fens.empty()) {

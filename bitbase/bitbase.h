@@ -25,10 +25,11 @@ void wait_for_bitbases();      // until bitbases_ready, in 100 ms steps
 void bitbase_loader();
 int load_bitbases(const char* directory, int cache_bytes);   // bitbase/loader.cpp
 bool probe_bitbases(Searcher& s, int* score);   // bitbase/probe.cpp
-bool search_probe_loaded(Searcher& s, int* score);
-// Asked at every node: without bitbases the answer must cost no call.
-inline bool search_probe(Searcher& s, int* score) {
-    return egbb_loaded.load(std::memory_order_relaxed) == 1 && search_probe_loaded(s, score);
+bool search_probe_loaded(Searcher& s, int ply_limit, int* score);
+// Asked at every node: without bitbases the answer must cost no call. Up to ply_limit
+// (the search's egbb_ply_limit) only after moves that change the material or the pawns.
+inline bool search_probe(Searcher& s, int ply_limit, int* score) {
+    return egbb_loaded.load(std::memory_order_relaxed) == 1 && search_probe_loaded(s, ply_limit, score);
 }
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)

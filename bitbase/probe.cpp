@@ -1,6 +1,6 @@
 // Turning a position into the bitbase library's probe call, and the search's probe.
 #include "bitbase/bitbase.h"
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 namespace {
 
@@ -31,13 +31,13 @@ bool probe_bitbases(Searcher& s, int* score) {
     return r != not_covered;
 }
 
-bool search_probe_loaded(Searcher& s, int* score) {
+bool search_probe_loaded(Searcher& s, int ply_limit, int* score) {
     if (s.men_total > 5) return false;
     const int ply = s.ply;
     bool wanted;
-    if (ply == egbb_ply_limit) {
+    if (ply == ply_limit) {
         wanted = true;
-    } else if (ply < egbb_ply_limit) {
+    } else if (ply < ply_limit) {
         // Inside the limit only after moves that change the material or the pawns.
         Move m = s.hply > 0 ? s.history[s.hply - 1].move : 0;
         wanted = m != 0 && (move_is_capture(m) || move_is_promotion(m) || piece_type[move_piece(m)] == pawn);

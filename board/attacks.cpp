@@ -174,20 +174,20 @@ int is_valid_move(const Board& b, Move m) {
     if (move_is_castle(m)) {
         int opp = b.opponent;
         if (t != king) return 0;
-        if (m == 0x20010604u)
-            return (b.castle & 1) && !attacked(b, opp, 4) && b.squares[5] == empty && b.squares[6] == empty &&
-                   !attacked(b, opp, 5) && !attacked(b, opp, 6);
-        if (m == 0x20010204u)
-            return (b.castle & 2) && !attacked(b, opp, 4) && b.squares[1] == empty && b.squares[2] == empty &&
-                   b.squares[3] == empty && !attacked(b, opp, 2) && !attacked(b, opp, 3);
-        if (m == 0x20077674u)
-            return (b.castle & 4) && !attacked(b, opp, 116) && b.squares[117] == empty &&
-                   b.squares[118] == empty && !attacked(b, opp, 117) && !attacked(b, opp, 118);
-        if (m == 0x20077274u)
-            return (b.castle & 8) && !attacked(b, opp, 116) && b.squares[113] == empty &&
-                   b.squares[114] == empty && b.squares[115] == empty && !attacked(b, opp, 114) &&
-                   !attacked(b, opp, 115);
-        return 0;
+        int side, right;
+        if (m == white_castle_short) side = white, right = white_short;
+        else if (m == white_castle_long) side = white, right = white_long;
+        else if (m == black_castle_short) side = black, right = black_short;
+        else if (m == black_castle_long) side = black, right = black_long;
+        else return 0;
+        const Square home = home_rank[side];
+        if (!(b.castle & right) || attacked(b, opp, home + file_e)) return 0;
+        if (right & (white_short | black_short))
+            return b.squares[home + file_f] == empty && b.squares[home + file_g] == empty &&
+                   !attacked(b, opp, home + file_f) && !attacked(b, opp, home + file_g);
+        return b.squares[home + file_b] == empty && b.squares[home + file_c] == empty &&
+               b.squares[home + file_d] == empty && !attacked(b, opp, home + file_c) &&
+               !attacked(b, opp, home + file_d);
     }
     if (!(attack_vector(to - from).bits & attack_bit[p])) return 0;
     if (t == queen || t == rook || t == bishop) return line_empty(b, from, to) ? 1 : 0;

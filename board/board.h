@@ -41,7 +41,7 @@ struct Board {
     SearchNode* current_node;   // Searcher field: node of the current ply
     int32_t player;
     int32_t opponent;
-    int32_t castle;             // 1 K, 2 Q, 4 k, 8 q
+    int32_t castle;             // CastleRight bits: 1 K, 2 Q, 4 k, 8 q
     int32_t epsquare;           // 0 when none
     int32_t fifty;
     int32_t hply;               // records in use in history (next free index)
@@ -89,7 +89,7 @@ inline uint64_t ep_key(Square ep) { return hash_keys[ep_key_base + (ep & 7)]; }
 inline uint64_t castle_key(int rights) { return hash_keys[castle_key_base + rights]; }
 extern uint64_t piece_keys88[14][128];   // hash_keys of the men by 0x88 square, built at start-up
 extern uint64_t square_mask[128];
-extern int32_t pst[14][128];   // middle game at s, endgame at s + 8
+extern int32_t pst[14][128];   // middle game at s, endgame at s + 8; built by the evaluation
 
 // The game ply beyond which moves made outside the search drop their oldest
 // records, so that the search's 64 plies always fit.

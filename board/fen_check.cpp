@@ -73,12 +73,12 @@ bool read_number(const char*& p, long limit) {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool castling_fits(const Grid g, int rights) {
-    if ((rights & 3) && g[0][4] != 'K') return false;
-    if ((rights & 12) && g[7][4] != 'k') return false;
-    if ((rights & 1) && g[0][7] != 'R') return false;
-    if ((rights & 2) && g[0][0] != 'R') return false;
-    if ((rights & 4) && g[7][7] != 'r') return false;
-    if ((rights & 8) && g[7][0] != 'r') return false;
+    if ((rights & white_rights) && g[0][file_e] != 'K') return false;
+    if ((rights & black_rights) && g[7][file_e] != 'k') return false;
+    if ((rights & white_short) && g[0][file_h] != 'R') return false;
+    if ((rights & white_long) && g[0][file_a] != 'R') return false;
+    if ((rights & black_short) && g[7][file_h] != 'r') return false;
+    if ((rights & black_long) && g[7][file_a] != 'r') return false;
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Private helpers of the move generators.
 #pragma once
 #include "board/attacks.h"
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 // Appends to a node's move list; the list never grows past its array.
 struct MoveSink {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "board/make_steps.h"
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 namespace make_detail {
 namespace {

@@ -69,13 +69,13 @@ inline void save_state(const Board& b, UndoRecord& r, Move m) {
 struct CastleMasks {
     int from[128], to[128];
     constexpr CastleMasks() : from(), to() {
-        for (int s = 0; s < 128; s++) from[s] = to[s] = 15;
-        from[0] = to[0] = 15 & ~2;
-        from[7] = to[7] = 15 & ~1;
-        from[4] = 15 & ~3;
-        from[112] = to[112] = 15 & ~8;
-        from[119] = to[119] = 15 & ~4;
-        from[116] = 15 & ~12;
+        for (int s = 0; s < 128; s++) from[s] = to[s] = all_rights;
+        from[square_of("a1")] = to[square_of("a1")] = all_rights & ~white_long;
+        from[square_of("h1")] = to[square_of("h1")] = all_rights & ~white_short;
+        from[square_of("e1")] = all_rights & ~white_rights;
+        from[square_of("a8")] = to[square_of("a8")] = all_rights & ~black_long;
+        from[square_of("h8")] = to[square_of("h8")] = all_rights & ~black_short;
+        from[square_of("e8")] = all_rights & ~black_rights;
     }
 };
 constexpr CastleMasks castle_masks;

@@ -69,16 +69,17 @@ void quiets(Searcher& s) {
     MoveSink out(node);
     const int32_t* sq = s.squares;
 
-    constexpr int home = me == white ? 0 : 112;
+    constexpr int home = home_rank[me];
     // A castling right means the king stands at home, so it is attacked there exactly
     // when the side is in check.
-    if ((s.castle & (me == white ? 3 : 12)) && !in_check(s)) {
-        if ((s.castle & (me == white ? 1 : 4)) && sq[home + 5] == empty && sq[home + 6] == empty &&
-            !attacked(s, opp, home + 5) && !attacked(s, opp, home + 6))
-            out.add(make_move(home + 4, home + 6, base + king, empty, empty, castle_flag));
-        if ((s.castle & (me == white ? 2 : 8)) && sq[home + 1] == empty && sq[home + 2] == empty &&
-            sq[home + 3] == empty && !attacked(s, opp, home + 3) && !attacked(s, opp, home + 2))
-            out.add(make_move(home + 4, home + 2, base + king, empty, empty, castle_flag));
+    if ((s.castle & (me == white ? white_rights : black_rights)) && !in_check(s)) {
+        if ((s.castle & (me == white ? white_short : black_short)) && sq[home + file_f] == empty &&
+            sq[home + file_g] == empty && !attacked(s, opp, home + file_f) && !attacked(s, opp, home + file_g))
+            out.add(me == white ? white_castle_short : black_castle_short);
+        if ((s.castle & (me == white ? white_long : black_long)) && sq[home + file_b] == empty &&
+            sq[home + file_c] == empty && sq[home + file_d] == empty && !attacked(s, opp, home + file_d) &&
+            !attacked(s, opp, home + file_c))
+            out.add(me == white ? white_castle_long : black_castle_long);
     }
     for (PieceNode* n = s.list_head[base + knight]; n; n = n->next) {
         Square from = n->square;

@@ -7,7 +7,7 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 namespace {
 
@@ -97,12 +97,12 @@ int parse_san(Searcher& s, char* text, Move* move) {
     Square target, castle_from = -1;
     int type = pawn, promo = 0, file = -1, rank = -1;
     if (!std::strcmp(text, "o-o") || !std::strcmp(text, "O-O") || !std::strcmp(text, "0-0")) {
-        target = s.player == white ? 6 : 118;
-        castle_from = s.player == white ? 4 : 116;
+        target = home_rank[s.player] + file_g;
+        castle_from = home_rank[s.player] + file_e;
         type = king;
     } else if (!std::strcmp(text, "o-o-o") || !std::strcmp(text, "O-O-O") || !std::strcmp(text, "0-0-0")) {
-        target = s.player == white ? 2 : 114;
-        castle_from = s.player == white ? 4 : 116;
+        target = home_rank[s.player] + file_c;
+        castle_from = home_rank[s.player] + file_e;
         type = king;
     } else {
         if (char* eq = std::strchr(text, '=')) {

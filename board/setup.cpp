@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "board/attacks.h"
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 uint64_t square_mask[128];
+int32_t pst[14][128];   // filled by build_pst (eval/pst.cpp)
 char last_fen[128];
 int32_t setup_flag = 0;
 int32_t last_book_ply = 0;
@@ -27,12 +28,12 @@ int letter_code(char ch) {
 // (the FEN check refuses such texts; this keeps the board sound without it).
 int sane_castle(const Board& b, int castle) {
     const int32_t* sq = b.squares;
-    if (sq[4] != white_king) castle &= ~3;
-    if (sq[7] != white_rook) castle &= ~1;
-    if (sq[0] != white_rook) castle &= ~2;
-    if (sq[116] != black_king) castle &= ~12;
-    if (sq[119] != black_rook) castle &= ~4;
-    if (sq[112] != black_rook) castle &= ~8;
+    if (sq[square_of("e1")] != white_king) castle &= ~white_rights;
+    if (sq[square_of("h1")] != white_rook) castle &= ~white_short;
+    if (sq[square_of("a1")] != white_rook) castle &= ~white_long;
+    if (sq[square_of("e8")] != black_king) castle &= ~black_rights;
+    if (sq[square_of("h8")] != black_rook) castle &= ~black_short;
+    if (sq[square_of("a8")] != black_rook) castle &= ~black_long;
     return castle;
 }
 

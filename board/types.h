@@ -28,6 +28,7 @@ constexpr int mate_score = 20000;
 constexpr int win_ply = 40;
 constexpr int infinity_score = 30000;
 constexpr int unit_depth = 8;        // depths are in eighths of a ply
+constexpr int max_processors = 32;   // thread slots: the main thread and up to 31 workers
 
 constexpr Move ep_flag = 0x10000000u;
 constexpr Move castle_flag = 0x20000000u;
@@ -40,6 +41,17 @@ constexpr int sq64(Square s) { return ((s >> 1) & ~7) | (s & 7); }
 constexpr Square sq88(int s64) { return s64 + (s64 & ~7); }
 constexpr int rank_of(Square s) { return s >> 4; }
 constexpr int file_of(Square s) { return s & 7; }
+// A square by its name, for tables and the castling code: square_of("e1") is 0x04.
+constexpr Square square_of(const char* name) { return (name[1] - '1') * 16 + (name[0] - 'a'); }
+enum File : int { file_a, file_b, file_c, file_d, file_e, file_f, file_g, file_h };
+constexpr Square home_rank[2] = {square_of("a1"), square_of("a8")};   // a-file square of each side's first rank
+
+// Castling rights: the bits of Board::castle, in the order of the FEN's "KQkq".
+enum CastleRight : int {
+    white_short = 1, white_long = 2, black_short = 4, black_long = 8,
+    white_rights = white_short | white_long, black_rights = black_short | black_long,
+    all_rights = white_rights | black_rights
+};
 
 constexpr Move make_move(Square from, Square to, Piece moving, Piece captured = 0, Piece promotion = 0,
                          Move flags = 0) {
@@ -54,3 +66,10 @@ constexpr bool move_is_ep(Move m) { return (m & ep_flag) != 0; }
 constexpr bool move_is_castle(Move m) { return (m & castle_flag) != 0; }
 constexpr bool move_is_capture(Move m) { return move_captured(m) != 0; }
 constexpr bool move_is_promotion(Move m) { return move_promotion(m) != 0; }
+
+// The four castling moves as the generators make them: the king two files over.
+constexpr Move white_castle_short = make_move(square_of("e1"), square_of("g1"), white_king, 0, 0, castle_flag);
+constexpr Move white_castle_long = make_move(square_of("e1"), square_of("c1"), white_king, 0, 0, castle_flag);
+constexpr Move black_castle_short = make_move(square_of("e8"), square_of("g8"), black_king, 0, 0, castle_flag);
+constexpr Move black_castle_long = make_move(square_of("e8"), square_of("c8"), black_king, 0, 0, castle_flag);
+static_assert(white_castle_short == 0x20010604u && black_castle_long == 0x20077274u);

@@ -5,7 +5,7 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "driver/console.h"
+#include "base/io.h"
 
 bool book_on = false;
 int64_t white_count = 0;

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/io.h"
 #include "book/book.h"
-#include "driver/console.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "board/search_records.h"
 #include "book/book.h"
-#include "search/searcher.h"
 
 namespace {
 

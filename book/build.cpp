@@ -8,8 +8,8 @@
 #include "base/io.h"
 #include "board/make_move.h"
 #include "board/notation.h"
+#include "board/search_records.h"
 #include "book/book.h"
-#include "search/searcher.h"
 
 namespace {
 

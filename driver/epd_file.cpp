@@ -5,7 +5,7 @@
 
 #include "board/board.h"
 #include "driver/state.h"
-#include "search/searcher.h"
+#include "search/search.h"
 
 namespace {
 

@@ -12,12 +12,13 @@
 #include "eval/eval.h"
 #include "hash/caches.h"
 #include "search/searcher.h"
+#include "search/threads.h"
 
 namespace {
 
-// Shared by eht and pht: size every Processor's cache, or keep the old ones.
+// Shared by eht and pht: size the cache of every slot in use, or keep the old ones.
 CommandResult size_cache(CommandArgs& a, const char* name, uint64_t entry_size, const uint64_t& length,
-                         bool (*resize)(uint64_t)) {
+                         bool (*resize)(int, uint64_t)) {
     const char* word = a.take();
     int megabytes = word_to_int(word);
     if (megabytes < 0) {
@@ -25,7 +26,7 @@ CommandResult size_cache(CommandArgs& a, const char* name, uint64_t entry_size, 
         return command_go_on;
     }
     uint64_t entries = table_bytes(megabytes) / entry_size;
-    if (!resize(entries)) {
+    if (!resize(n_processors.load(), entries)) {
         char kept[32];
         table_size_text(length * entry_size, kept, sizeof kept);
         print_std("Error (out of memory): %s %s, table kept at %s\n", name, word, kept);

@@ -8,8 +8,8 @@
 #include "board/notation.h"
 #include "driver/console.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
 #include "search/search.h"
+#include "search/time_control.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ CommandResult analyse() {
         }
         // Ended by itself (no move, one move, book, depth): drop the rest of the line.
         time_control.infinite = false;
-        abort_search = 1;
+        request_stop();
         return command_return_true;
     }
 }

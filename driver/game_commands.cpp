@@ -4,16 +4,16 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
-#include "driver/commands.h"
 #include "board/notation.h"
+#include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/game.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
 #include "hash/tt.h"
 #include "search/search.h"
 #include "search/split.h"
+#include "search/time_control.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ CommandResult after_think() {
 }  // namespace
 
 CommandResult cmd_move_now(CommandArgs&) {
-    abort_search = 1;
+    request_stop();
     return command_go_on;
 }
 
@@ -77,7 +77,7 @@ CommandResult cmd_exit(CommandArgs&) {
 }
 
 CommandResult cmd_result(CommandArgs& a) {
-    abort_search = 1;
+    request_stop();
     const char* w = a.take();
     if (!w)
         game_result = game_running;
@@ -174,8 +174,7 @@ CommandResult handle_move_word(const char* word) {
             move_promotion(m) == move_promotion(ponder_move)) {
             print_std("ponder hit\n");
             time_control.infinite = false;
-            allocate_time(game_ply(main_board));
-            time_control.search_time += int32_t((get_time() - search_start_time) * 0.5);
+            allocate_time_after_ponder_hit(game_ply(main_board));
             return command_go_on;
         }
         print_std("ponder miss\n");

@@ -1,5 +1,4 @@
-// Input poll during a search: pending lines are interpreted at once, the time limits
-// are applied, and the poll interval is tuned to about ten polls a second.
+// Input during a search: pending lines are interpreted at once.
 #include "driver/input_poll.h"
 
 #include <sys/select.h>
@@ -7,9 +6,8 @@
 #include "driver/console.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
-#include "search/searcher.h"
-#include "search/threads.h"
+#include "search/search.h"
+#include "search/time_control.h"
 
 bool input_available() {
     fd_set readable;
@@ -26,43 +24,23 @@ bool read_line(char* buffer) {
     return true;
 }
 
-void check_input(Searcher& s) {
+void check_input() {
     static char line[max_line];
     static char* words[max_words];
-    const int32_t elapsed = get_time() - search_start_time;
-    if (elapsed != 0) {
-        float rate = float(s.nodes) / (float(elapsed) / 100.0f);
-        uint32_t per = uint32_t(int64_t(rate));
-        int n = n_processors.load(std::memory_order_relaxed);
-        if (n > 1) per /= uint32_t(n);
-        poll_interval = per <= 5000 ? 5000 : per >= 100000 ? 100000 : int32_t(per);
-    }
     while (input_available()) {
         if (!read_line(line)) {
             // End of input: a search without time limit (pondering, analysis) would
             // never end, and the program ends only after it.
             if (time_control.infinite.load()) {
                 analysis_mode = false;
-                abort_search = 1;
+                request_stop();
             }
             break;
         }
         tokenize(line, words);
         if (!parse_input_line(words)) {
-            abort_search = 1;
+            request_stop();
             return;
         }
     }
-    apply_time_limits(elapsed);
-}
-
-void apply_time_limits(int32_t elapsed) {
-    if (time_control.infinite.load()) return;
-    if (elapsed >= time_control.max_time.load() ||
-        (root_fail_low.load() == 0 && elapsed >= time_control.search_time.load()))
-        abort_search = 1;
-}
-
-void check_time_while_waiting() {
-    if (!abort_search.load(std::memory_order_relaxed)) apply_time_limits(get_time() - search_start_time);
 }

@@ -9,9 +9,9 @@
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
 #include "search/search.h"
 #include "search/searcher.h"
+#include "search/time_control.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ bool run_words(char** words, bool complete_only, int* stopped_at, bool one_line 
                     args.next += words_after(words, args.next, c->max_args);
                     continue;
                 }
-                abort_search = 1;
+                request_stop();
             }
             r = c->run(args);
         } else {

@@ -30,16 +30,14 @@ bool run_command_line(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    init_processors();
     set_up_console();
     open_log();
     print_std("feature done=0\n");
     start_time = get_time();
     start_main_processor();
-    egbb_loaded = 0;
     init_attack_tables();
     build_pst();
-    new_game(main_board);
+    set_up_main_board();
     set_driver_defaults();
     open_book();
     if (!read_ini()) return 0;

@@ -1,6 +1,6 @@
 // Driver state of the game.
 #include "driver/state.h"
-#include "search/searcher.h"
+#include "search/search.h"
 
 Searcher main_board;
 int32_t engine_side = engine_plays_black;
@@ -10,7 +10,11 @@ bool ponder_enabled = false;
 Move ponder_move = 0;
 int32_t resign_value = 600;
 int32_t resign_count = 0;
-int32_t pv_style = 0;
+
+void set_up_main_board() {
+    init_searcher(main_board);
+    new_game(main_board);
+}
 
 void set_driver_defaults() {
     engine_side = engine_plays_black;

@@ -16,6 +16,6 @@ extern bool ponder_enabled;
 extern Move ponder_move;
 extern int32_t resign_value;
 extern int32_t resign_count;
-extern int32_t pv_style;
 
+void set_up_main_board();     // start-up: its storage and the initial position
 void set_driver_defaults();   // start-up: the engine plays Black, style 0, resign 600

@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "driver/commands.h"
-#include "driver/time_control.h"
-
-TimeControl time_control;
-int32_t search_start_time = 0;
+#include "search/time_control.h"
 
 namespace {
 

@@ -8,7 +8,6 @@ namespace {
 constexpr uint64_t file_a_bb = 0x0101010101010101ull;
 constexpr uint64_t file_h_bb = file_a_bb << 7;
 
-constexpr Square sq(const char* name) { return (name[1] - '1') * 16 + (name[0] - 'a'); }
 constexpr bool dark_square(Square s) { return ((rank_of(s) + file_of(s)) & 1) == 0; }
 
 constexpr int code_of(int colour, int type) { return type + 6 * colour; }
@@ -137,14 +136,14 @@ struct Trap {
     Square pawn_or;
 };
 constexpr Trap rim_traps[] = {
-    {white, white_bishop, sq("a6"), sq("b5"), sq("b5")},
-    {white, white_bishop, sq("h6"), sq("g5"), sq("g5")},
-    {black, black_bishop, sq("a3"), sq("b4"), sq("b4")},
-    {black, black_bishop, sq("h3"), sq("g4"), sq("g4")},
-    {white, white_knight, sq("a8"), sq("a7"), sq("c7")},
-    {white, white_knight, sq("h8"), sq("h7"), sq("g7")},
-    {black, black_knight, sq("a1"), sq("a2"), sq("c2")},
-    {black, black_knight, sq("h1"), sq("h2"), sq("g2")},
+    {white, white_bishop, square_of("a6"), square_of("b5"), square_of("b5")},
+    {white, white_bishop, square_of("h6"), square_of("g5"), square_of("g5")},
+    {black, black_bishop, square_of("a3"), square_of("b4"), square_of("b4")},
+    {black, black_bishop, square_of("h3"), square_of("g4"), square_of("g4")},
+    {white, white_knight, square_of("a8"), square_of("a7"), square_of("c7")},
+    {white, white_knight, square_of("h8"), square_of("h7"), square_of("g7")},
+    {black, black_knight, square_of("a1"), square_of("a2"), square_of("c2")},
+    {black, black_knight, square_of("h1"), square_of("h2"), square_of("g2")},
 };
 
 // Bishops caught behind a pawn chain: on `corner`, or on `inner` with an enemy pawn on
@@ -154,10 +153,10 @@ struct Cage {
     Square corner, inner, chain, lock;
 };
 constexpr Cage cages[] = {
-    {white, sq("a7"), sq("b8"), sq("c7"), sq("b6")},
-    {white, sq("h7"), sq("g8"), sq("f7"), sq("g6")},
-    {black, sq("a2"), sq("b1"), sq("c2"), sq("b3")},
-    {black, sq("h2"), sq("g1"), sq("f2"), sq("g3")},
+    {white, square_of("a7"), square_of("b8"), square_of("c7"), square_of("b6")},
+    {white, square_of("h7"), square_of("g8"), square_of("f7"), square_of("g6")},
+    {black, square_of("a2"), square_of("b1"), square_of("c2"), square_of("b3")},
+    {black, square_of("h2"), square_of("g1"), square_of("f2"), square_of("g3")},
 };
 
 // Knights on the seventh (second) rank fenced in by the pawn on `block` and one on `a` or `b`.
@@ -166,10 +165,10 @@ struct Fence {
     Square knight, block, a, b;
 };
 constexpr Fence fences[] = {
-    {white, sq("a7"), sq("b7"), sq("c6"), sq("a6")},
-    {white, sq("h7"), sq("g7"), sq("f6"), sq("h6")},
-    {black, sq("a2"), sq("b2"), sq("c3"), sq("a3")},
-    {black, sq("h2"), sq("g2"), sq("f3"), sq("h3")},
+    {white, square_of("a7"), square_of("b7"), square_of("c6"), square_of("a6")},
+    {white, square_of("h7"), square_of("g7"), square_of("f6"), square_of("h6")},
+    {black, square_of("a2"), square_of("b2"), square_of("c3"), square_of("a3")},
+    {black, square_of("h2"), square_of("g2"), square_of("f3"), square_of("h3")},
 };
 
 // Rooks shut in by their own king that stepped aside without castling.
@@ -178,10 +177,10 @@ struct Jam {
     Square k1, k2, r1, r2, r3;
 };
 constexpr Jam jams[] = {
-    {white, sq("f1"), sq("g1"), sq("h1"), sq("h2"), sq("g1")},
-    {white, sq("c1"), sq("b1"), sq("a1"), sq("a2"), sq("b1")},
-    {black, sq("f8"), sq("g8"), sq("h8"), sq("h7"), sq("g8")},
-    {black, sq("c8"), sq("b8"), sq("a8"), sq("a7"), sq("b8")},
+    {white, square_of("f1"), square_of("g1"), square_of("h1"), square_of("h2"), square_of("g1")},
+    {white, square_of("c1"), square_of("b1"), square_of("a1"), square_of("a2"), square_of("b1")},
+    {black, square_of("f8"), square_of("g8"), square_of("h8"), square_of("h7"), square_of("g8")},
+    {black, square_of("c8"), square_of("b8"), square_of("a8"), square_of("a7"), square_of("b8")},
 };
 
 }  // namespace

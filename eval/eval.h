@@ -1,6 +1,6 @@
 // Static evaluation, from the side to move's point of view.
 #pragma once
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 enum EvalMode : int { eval_full = 0, eval_lazy = 1, eval_estimate = 2 };
 

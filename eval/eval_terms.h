@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include "search/searcher.h"
+#include "board/search_records.h"
 
 struct ScorePair {
     int32_t mid;

@@ -5,7 +5,6 @@
 
 #include "eval/eval_terms.h"
 #include "hash/caches.h"
-#include "search/threads.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ int history_checks(const Board& b, int back) {
 
 bool lazy_return(Searcher& s, SearchNode& node, int estimate) {
     node.eval_work[0] = estimate;
-    node.eval_flags |= 1;
+    node.eval_flags |= eval_unsettled;
     s.lazy_evals += 1;
     return true;
 }
@@ -32,7 +31,7 @@ bool outside(int score, int margin, const SearchNode& node) {
 [[gnu::always_inline]] inline bool lazy_test(Searcher& s, SearchNode& node, int mode, int stage) {
     const SearchNode* prev = s.ply > 0 ? s.current_node - 1 : nullptr;
     // A lazily evaluated parent is the common case: tested before the history.
-    bool unsettled = prev == nullptr || (prev->eval_flags & 1) || history_checks(s, 1) != 0 ||
+    bool unsettled = prev == nullptr || (prev->eval_flags & eval_unsettled) || history_checks(s, 1) != 0 ||
                      history_checks(s, 2) != 0;
     int lazy = node.eval_work[1];
     if (unsettled) {
@@ -82,8 +81,8 @@ bool outside(int score, int margin, const SearchNode& node) {
 int32_t blend_score(const Board& b, const EvalContext& c) { return blend(b, c.side, c.phase, c.scale); }
 
 void prefetch_eval_cache(const Searcher& s) {
-    const Processor& proc = processors[s.processor_id];
-    if (proc.eval_cache) __builtin_prefetch(&proc.eval_cache[eval_cache_index(s.processor_id, eval_cache_key(s))]);
+    const SlotCaches& c = *s.caches;
+    if (c.eval) __builtin_prefetch(&c.eval[eval_cache_index(c, eval_cache_key(s))]);
 }
 
 int evaluate(Searcher& s, int mode) {
@@ -101,11 +100,11 @@ int evaluate(Searcher& s, int mode) {
     node.eval_work[1] = blend(s, side, phase, scale);
     if (mode != eval_full && lazy_test(s, node, mode, 1)) return node.eval_work[0];
 
-    Processor& proc = processors[s.processor_id];
+    const SlotCaches& caches = *s.caches;
     EvalCacheEntry* entry = nullptr;
     uint64_t key = eval_cache_key(s);
-    if (proc.eval_cache) {
-        entry = &proc.eval_cache[eval_cache_index(s.processor_id, key)];
+    if (caches.eval) {
+        entry = &caches.eval[eval_cache_index(caches, key)];
         if (entry->key == key) {
             int sign = s.player == white ? 1 : -1;
             node.eval_work[0] = sign * entry->score;

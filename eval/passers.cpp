@@ -65,7 +65,7 @@ void score_passers(Searcher& s, const EvalContext& c, PasserTotals& out) {
                 if (a == promote) break;
             }
             if (rr == 1 && sq[p + up] == empty && sq[p + 2 * up] == empty) --moves;
-            s.current_node->eval_flags |= 1;
+            s.current_node->eval_flags |= eval_unsettled;
             if (moves < square_distance(their_king, promote) && moves < out.race[us]) out.race[us] = moves;
         }
         out.total[us] += t;

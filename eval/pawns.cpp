@@ -4,7 +4,6 @@
 #include "board/attacks.h"
 #include "eval/eval_terms.h"
 #include "hash/caches.h"
-#include "search/threads.h"
 
 ScorePair pawn_doubled = {8, 10};
 ScorePair pawn_isolated_open = {15, 20};
@@ -190,8 +189,8 @@ void king_shelter(Searcher& s, const EvalContext& c) {
 }
 
 inline PawnCacheEntry* pawn_entry(Searcher& s) {
-    Processor& p = processors[s.processor_id];
-    return p.pawn_cache ? &p.pawn_cache[pawn_cache_index(s.processor_id, s.pawn_hash_key)] : nullptr;
+    const SlotCaches& c = *s.caches;
+    return c.pawn ? &c.pawn[pawn_cache_index(c, s.pawn_hash_key)] : nullptr;
 }
 
 }  // namespace

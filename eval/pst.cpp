@@ -2,8 +2,6 @@
 #include "board/board.h"
 #include "eval/eval.h"
 
-int32_t pst[14][128];
-
 namespace {
 
 constexpr int pst_material[7] = {0, 0, 1000, 500, 325, 325, 100};

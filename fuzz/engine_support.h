@@ -6,12 +6,12 @@
 #include "book/book.h"
 #include "driver/console.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
 #include "eval/eval.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
-#include "search/searcher.h"
+#include "search/search.h"
 #include "search/threads.h"
+#include "search/time_control.h"
 #include "support.h"
 
 namespace fuzz {
@@ -23,12 +23,11 @@ inline void engine_start(int* argc, char*** argv) {
     quiet_stdout();
     init_processors();
     start_main_processor();
-    egbb_loaded = 0;
     bitbases_ready = true;
     bitbase_loader_started = true;
     init_attack_tables();
     build_pst();
-    new_game(main_board);
+    set_up_main_board();
     set_driver_defaults();
     book_on = false;
 }

@@ -120,8 +120,8 @@ void fresh_game() {
     time_control.infinite = false;
     time_control.pondering = false;
     set_tt_size(256);
-    set_eval_cache_size(processors[0], 256);
-    set_pawn_cache_size(processors[0], 256);
+    set_eval_cache_size(0, 256);
+    set_pawn_cache_size(0, 256);
     clear_hash();
     set_threads(1);
     new_game(main_board);

@@ -1,4 +1,4 @@
-// Evaluation and pawn caches: one pair per Processor, all of the current lengths.
+// Evaluation and pawn caches: one pair per thread slot, all of the current lengths.
 #include "hash/caches.h"
 
 #include <cstdlib>
@@ -6,20 +6,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "search/threads.h"
-
 uint64_t eval_cache_length = 0;
 uint64_t pawn_cache_length = 0;
-uint64_t eval_cache_slot_length[32] = {};
-uint64_t pawn_cache_slot_length[32] = {};
+SlotCaches slot_caches[max_processors] = {};
 
 static_assert(sizeof(EvalCacheEntry) == 16, "eht prints X 16");
 static_assert(sizeof(PawnCacheEntry) == 24, "pht prints X 24");
-static_assert(max_processors == 32, "slot length tables");
 
 namespace {
-
-int slot_of(const Processor& p) { return int(&p - processors); }
 
 // A table larger than the machine's memory is refused before the allocator is asked.
 uint64_t memory_bytes() {
@@ -53,8 +47,8 @@ uint64_t floor_power_of_two(uint64_t n) {
 
 // Replaces the tables of slots [first, last) with new ones of `entries`, or changes nothing.
 template <typename Entry>
-bool replace_tables(Entry* Processor::*table, uint64_t* slot_length, uint64_t& length, int first, int last,
-                    uint64_t entries) {
+bool replace_tables(Entry* SlotCaches::*table, uint64_t SlotCaches::*slot_length, uint64_t& length, int first,
+                    int last, uint64_t entries) {
     if (entries == 0) entries = length;
     if (entries == 0) return false;
     Entry* fresh[max_processors] = {};
@@ -66,56 +60,48 @@ bool replace_tables(Entry* Processor::*table, uint64_t* slot_length, uint64_t& l
         }
     }
     for (int i = first; i < last; ++i) {
-        std::free(processors[i].*table);
-        processors[i].*table = fresh[i];
-        slot_length[i] = entries;
+        std::free(slot_caches[i].*table);
+        slot_caches[i].*table = fresh[i];
+        slot_caches[i].*slot_length = entries;
     }
     length = entries;
     return true;
 }
 
-int processors_in_use() {
-    int n = n_processors.load(std::memory_order_relaxed);
-    return n < 1 ? 1 : n > max_processors ? max_processors : n;
-}
+int clipped(int slots) { return slots < 1 ? 1 : slots > max_processors ? max_processors : slots; }
 
 }  // namespace
 
-bool set_eval_cache_size(Processor& p, uint64_t entries) {
-    int slot = slot_of(p);
-    return replace_tables(&Processor::eval_cache, eval_cache_slot_length, eval_cache_length, slot, slot + 1,
+bool set_eval_cache_size(int slot, uint64_t entries) {
+    return replace_tables(&SlotCaches::eval, &SlotCaches::eval_length, eval_cache_length, slot, slot + 1,
                           floor_power_of_two(entries));
 }
 
-bool set_pawn_cache_size(Processor& p, uint64_t entries) {
-    int slot = slot_of(p);
-    return replace_tables(&Processor::pawn_cache, pawn_cache_slot_length, pawn_cache_length, slot, slot + 1, entries);
+bool set_pawn_cache_size(int slot, uint64_t entries) {
+    return replace_tables(&SlotCaches::pawn, &SlotCaches::pawn_length, pawn_cache_length, slot, slot + 1, entries);
 }
 
-bool set_eval_cache_sizes(uint64_t entries) {
-    return replace_tables(&Processor::eval_cache, eval_cache_slot_length, eval_cache_length, 0, processors_in_use(),
+bool set_eval_cache_sizes(int slots, uint64_t entries) {
+    return replace_tables(&SlotCaches::eval, &SlotCaches::eval_length, eval_cache_length, 0, clipped(slots),
                           floor_power_of_two(entries));
 }
 
-bool set_pawn_cache_sizes(uint64_t entries) {
-    return replace_tables(&Processor::pawn_cache, pawn_cache_slot_length, pawn_cache_length, 0, processors_in_use(),
+bool set_pawn_cache_sizes(int slots, uint64_t entries) {
+    return replace_tables(&SlotCaches::pawn, &SlotCaches::pawn_length, pawn_cache_length, 0, clipped(slots),
                           entries);
 }
 
-void free_caches(Processor& p) {
-    int slot = slot_of(p);
-    std::free(p.eval_cache);
-    std::free(p.pawn_cache);
-    p.eval_cache = nullptr;
-    p.pawn_cache = nullptr;
-    eval_cache_slot_length[slot] = 0;
-    pawn_cache_slot_length[slot] = 0;
+void free_caches(int slot) {
+    SlotCaches& c = slot_caches[slot];
+    std::free(c.eval);
+    std::free(c.pawn);
+    c = {};
 }
 
-void clear_caches(Processor& p) {
-    int slot = slot_of(p);
-    if (p.eval_cache) std::memset(p.eval_cache, 0, size_t(eval_cache_slot_length[slot]) * sizeof(EvalCacheEntry));
-    if (p.pawn_cache) std::memset(p.pawn_cache, 0, size_t(pawn_cache_slot_length[slot]) * sizeof(PawnCacheEntry));
+void clear_caches(int slot) {
+    const SlotCaches& c = slot_caches[slot];
+    if (c.eval) std::memset(c.eval, 0, size_t(c.eval_length) * sizeof(EvalCacheEntry));
+    if (c.pawn) std::memset(c.pawn, 0, size_t(c.pawn_length) * sizeof(PawnCacheEntry));
 }
 
 // Bytes of N megabytes rounded up to a power of two (at least 1), in 64 bits.

@@ -1,10 +1,8 @@
-// The transposition table and the caches of every Processor in use, emptied.
+// The transposition table and the caches of the slots in use, emptied.
 #include "hash/caches.h"
 #include "hash/tt.h"
-#include "search/threads.h"
 
-void clear_tables() {
+void clear_tables(int slots) {
     clear_tt();
-    int n = n_processors.load();
-    for (int i = 0; i < n; i++) clear_caches(processors[i]);
+    for (int i = 0; i < slots; i++) clear_caches(i);
 }

@@ -59,6 +59,18 @@ inline int data_score(uint64_t d) { return int16_t(uint16_t(d >> 32)); }
 inline int data_depth(uint64_t d) { return int(uint8_t(d >> 48)); }
 inline int data_flags(uint64_t d) { return int(uint8_t(d >> 56)); }
 
+// flags: the bound less exact in bits 0-1, the mate threat in bit 2, the search's age in 3-7.
+constexpr int bound_mask = 3;
+constexpr int mate_threat_flag = 4;
+constexpr int age_shift = 3;
+constexpr int age_mask = 31;
+inline int pack_flags(int bound, int mate_threat, int age) {
+    return (bound - exact) | (mate_threat ? mate_threat_flag : 0) | ((age & age_mask) << age_shift);
+}
+inline int flags_bound(int flags) { return (flags & bound_mask) + exact; }
+inline int flags_mate_threat(int flags) { return (flags & mate_threat_flag) ? 1 : 0; }
+inline int flags_age(int flags) { return flags >> age_shift; }
+
 inline int to_stored(int score, int ply) {
     if (score > 3000) return score + win_ply * (ply + 1);
     if (score < -3000) return score - win_ply * (ply + 1);
@@ -78,6 +90,8 @@ void zero(TtBucket* t, uint64_t n) { std::memset(static_cast<void*>(t), 0, size_
 
 }  // namespace
 
+void set_tt_age(int game_ply) { tt_age = game_ply & age_mask; }
+
 int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out) {
     TtBucket& b = bucket_of(side, key);
     for (TtEntry& e : b.entry) {
@@ -85,12 +99,12 @@ int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, Tt
         if ((load(e.check) ^ d) != key) continue;
         int score = from_stored(data_score(d), ply);
         int flags = data_flags(d);
-        int bound = (flags & 3) + 3;
+        int bound = flags_bound(flags);
         int entry_depth = data_depth(d);
         out->move = data_move(d);
         out->depth = entry_depth;
         out->score = score;
-        out->mate_threat = (flags >> 2) & 1;
+        out->mate_threat = flags_mate_threat(flags);
         int result;
         if (depth <= entry_depth && bound == exact) result = exact;
         else if (depth <= entry_depth && bound == lower && score >= beta) result = lower;
@@ -110,7 +124,7 @@ void tt_prefetch(int side, uint64_t key) { __builtin_prefetch(&bucket_of(side, k
 
 void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, Move move, int mate_threat) {
     TtBucket& b = bucket_of(side, key);
-    int flags = (bound - 3) | (mate_threat ? 4 : 0) | ((tt_age & 31) << 3);
+    int flags = pack_flags(bound, mate_threat, tt_age);
     depth = clamp_depth(depth);
     for (TtEntry& e : b.entry) {
         uint64_t d = load(e.data);
@@ -131,7 +145,7 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
             victim = &e;
             break;
         }
-        int keep = data_depth(d) + ((data_flags(d) >> 3) == (tt_age & 31) ? 256 : 0);
+        int keep = data_depth(d) + (flags_age(data_flags(d)) == (tt_age & age_mask) ? 256 : 0);
         if (keep < lowest) {
             lowest = keep;
             victim = &e;

@@ -16,7 +16,8 @@ struct TtResult {
     int mate_threat;
 };
 
-extern int32_t tt_age;
+extern int32_t tt_age;   // written only by set_tt_age
+void set_tt_age(int game_ply);   // a search starts at this game ply
 
 int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out);
 void tt_prefetch(int side, uint64_t key);   // start loading the bucket a probe will read
@@ -26,4 +27,4 @@ bool set_tt_size(uint64_t buckets);   // per half, a power of two; 0 keeps the l
 uint64_t tt_buckets();                // buckets per half now
 uint64_t tt_buckets_for_mb(int64_t mb);   // buckets per half for a table of mb megabytes
 void clear_tt();
-void clear_tables();                  // the table and every Processor's caches (no search running)
+void clear_tables(int slots);         // the table and the caches of slots 0 to slots - 1 (no search running)

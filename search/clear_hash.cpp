@@ -3,6 +3,7 @@
 // under it.
 #include "hash/tt.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 bool hash_clear_pending = false;
 
@@ -12,5 +13,5 @@ void clear_hash() {
         return;
     }
     hash_clear_pending = false;
-    clear_tables();
+    clear_tables(n_processors.load());
 }

@@ -26,19 +26,19 @@ void stage_evasions(Searcher& s, SearchNode& n) {
     for (int i = first, end = n.count; i < end; i++) {
         Move m = n.moves[i];
         int32_t score;
-        if (m == n.hash_move) score = 10000;
-        else if (m == n.killer[0]) score = 90;
-        else if (m == n.killer[1]) score = 80;
+        if (m == n.hash_move) score = hash_move_score;
+        else if (m == n.killer[0]) score = killer_evasion_score[0];
+        else if (m == n.killer[1]) score = killer_evasion_score[1];
         else if (move_is_capture(m) || move_is_promotion(m)) {
             score = see(s, m);
-            if (score < 0) score -= 0x800000;
+            if (score < 0) score -= below_exchanges;
         } else {
-            score = history_score(s.player, m) - 0x800000;
+            score = history_score(s.player, m) - below_exchanges;
         }
         n.scores[i] = score;
         top = score > top ? score : top;
     }
-    n.sort_mode = 1;
+    n.sort_mode = sort_by_score;
     n.sorted_next = top;
     n.gen_status = picking_evasions;
 }
@@ -49,8 +49,8 @@ void stage_first(Searcher& s, SearchNode& n) {
         stage_evasions(s, n);
         return;
     }
-    if (n.hash_move) append(n, n.hash_move, 10000);
-    n.sort_mode = 0;
+    if (n.hash_move) append(n, n.hash_move, hash_move_score);
+    n.sort_mode = sort_none;
     n.gen_status = picking_hash_move;
 }
 
@@ -65,7 +65,7 @@ void stage_captures(Searcher& s, SearchNode& n) {
         n.scores[i] = score;
         top = score > top ? score : top;
     }
-    n.sort_mode = 1;
+    n.sort_mode = sort_by_score;
     n.sorted_next = top;
     n.gen_status = picking_captures;
 }
@@ -73,9 +73,9 @@ void stage_captures(Searcher& s, SearchNode& n) {
 void stage_killers(Searcher& s, SearchNode& n) {
     for (int k = 0; k < 2; k++) {
         Move m = n.killer[k];
-        if (m && m != n.hash_move && is_valid_move(s, m)) append(n, m, k == 0 ? 2000 : 1000);
+        if (m && m != n.hash_move && is_valid_move(s, m)) append(n, m, killer_stage_score[k]);
     }
-    n.sort_mode = 0;
+    n.sort_mode = sort_none;
     n.gen_status = picking_killers;
 }
 
@@ -89,24 +89,24 @@ void stage_quiets(Searcher& s, SearchNode& n) {
         Move m = n.moves[i];
         int32_t score;
         if (m == hash || m == k0 || m == k1) score = duplicate_score;
-        else if (move_is_castle(m)) score = 1000;
+        else if (move_is_castle(m)) score = castle_score;
         else {
             Square from = move_from(m), to = move_to(m);
             const int32_t* row = pst[move_piece(m)];
             score = history[sq64(from) * 64 + sq64(to)].load(std::memory_order_relaxed) +
-                    2 * (row[to] - row[from]) - 0x7FFE70;
+                    2 * (row[to] - row[from]) - quiet_score_offset;
         }
         n.scores[i] = score;
         top = score > top ? score : top;
     }
-    n.sort_mode = 2;
+    n.sort_mode = sort_by_history;
     n.sorted_next = top;
     n.gen_status = picking_quiets;
 }
 
 void stage_bad_captures(SearchNode& n) {
     for (int i = 0; i < n.bad_count; i++) append(n, n.bad_captures[i], 0);
-    n.sort_mode = 0;
+    n.sort_mode = sort_none;
     n.gen_status = picking_bad_captures;
 }
 
@@ -156,7 +156,7 @@ Move next_move(Searcher& s) {
             n.sorted_end = n.current_index;
         }
         int i = n.current_index;
-        if (n.sort_mode && i >= n.sorted_end) order_next_score(n, i, n.count);
+        if (n.sort_mode != sort_none && i >= n.sorted_end) order_next_score(n, i, n.count);
         if (n.scores[i] == duplicate_score) {
             n.current_index = n.count;
             continue;

@@ -19,6 +19,24 @@ enum PickerStage : int32_t {
 
 constexpr int32_t duplicate_score = -16777216;   // a move handed out in an earlier stage
 
+// Move scores of the picker's stages.
+constexpr int32_t hash_move_score = 10000;      // above every other score of its list
+constexpr int32_t killer_evasion_score[2] = {90, 80};   // killers among the evasions: above even exchanges
+constexpr int32_t killer_stage_score[2] = {2000, 1000};  // the killer stage hands them out in this order
+constexpr int32_t castle_score = 1000;          // above every quiet move scored by history
+// Losing captures and quiet evasions (by history, at most 0x7FFFFF) lie below every
+// capture that does not lose material.
+constexpr int32_t below_exchanges = 0x800000;
+// Quiet moves: history plus twice the table gain, less this, stays below castling.
+constexpr int32_t quiet_score_offset = 0x7FFE70;
+
+// How a stage's list is handed out (SearchNode::sort_mode).
+enum SortMode : int32_t {
+    sort_none = 0,        // in list order
+    sort_by_score = 1,    // highest score first (evasions, captures)
+    sort_by_history = 2,  // the same, over history scores (quiet moves)
+};
+
 inline int32_t history_score(int side, Move m) {
     return history_table[side][sq64(move_from(m)) * 64 + sq64(move_to(m))].load(std::memory_order_relaxed);
 }
@@ -64,7 +82,7 @@ inline Move next_move_quick(Searcher& s) {
     SearchNode& n = *s.current_node;
     const int i = n.current_index;
     if (n.gen_status != picker_new && n.gen_status != picking_captures && i < n.count &&
-        (n.sort_mode == 0 || i < n.sorted_end) && n.scores[i] != duplicate_score) {
+        (n.sort_mode == sort_none || i < n.sorted_end) && n.scores[i] != duplicate_score) {
         const Move m = n.moves[i];
         if (n.gen_status == picking_evasions || !picker_illegal(s, n, m)) {
             n.current_move = m;

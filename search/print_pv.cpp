@@ -1,11 +1,9 @@
-// Thinking output: one line per new best root move in the XBoard format.
-#include <cstdio>
-
+// Thinking output: the line of a new best root move, handed to the driver to print.
 #include "base/io.h"
-#include "board/notation.h"
-#include "driver/state.h"
-#include "driver/time_control.h"
 #include "search/search.h"
+#include "search/search_hooks.h"
+
+int32_t pv_style = 0;
 
 namespace {
 
@@ -20,17 +18,16 @@ int display_score(int score) {
     return score;
 }
 
-void print_pv(Searcher& s, int score) {
-    if (pv_style == 1) return;
-    print_log("[%d] ", root_fail_low.load());
-    char line[64 * 16 + 64];
-    int length = std::snprintf(line, 64, "%d %d %d %lld ", search_depth, display_score(score),
-                               (get_time() - search_start_time) / 10, (long long)s.nodes);
+void print_pv(Searcher& s, int score, int bound) {
+    ThinkingLine t;
+    t.depth = search_depth;
+    t.seldepth = s.seldepth;
+    t.score = score;
+    t.bound = bound;
+    t.nodes = s.nodes;
+    t.time = get_time() - search_start_time;
     const SearchNode& root = s.stack[0];
-    for (int i = 0; i < root.pv_length && i < max_ply; i++) {
-        char text[16];
-        move_to_long(root.pv[i], text);
-        length += std::snprintf(line + length, sizeof line - length, " %s", text);
-    }
-    print_std("%s\n", line);
+    t.pv_length = root.pv_length < max_ply ? root.pv_length : max_ply;
+    for (int i = 0; i < t.pv_length; i++) t.pv[i] = root.pv[i];
+    print_thinking(t);
 }

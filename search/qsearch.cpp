@@ -35,9 +35,9 @@ void score_evasions(Searcher& s, SearchNode& n, int from) {
         int32_t v;
         if (move_is_capture(m) || move_is_promotion(m)) {
             v = see(s, m);
-            if (v < 0) v -= 0x800000;
+            if (v < 0) v -= below_exchanges;
         } else {
-            v = history_score(s.player, m) - 0x800000;
+            v = history_score(s.player, m) - below_exchanges;
         }
         n.scores[i] = v;
         if (v > top) {
@@ -113,12 +113,13 @@ enum QStep : int { q_enter, q_next, q_finish };
 QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.nodes++;
     s.qnodes++;
+    if (s.ply > s.seldepth) s.seldepth = s.ply;
     n.gen_status = q_entered;
     n.pv_length = s.ply;
     n.best_score = -infinity_score;
     n.best_move = 0;
     n.legal_moves = 0;
-    n.eval_flags = 1;
+    n.eval_flags = eval_unsettled;
     if (n.alpha > mate_score - win_ply * s.ply) {
         n.best_score = n.alpha;
         return q_finish;
@@ -132,7 +133,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
         return q_finish;
     }
     int probe_score;
-    if (search_probe(s, &probe_score)) {
+    if (search_probe(s, egbb_ply_limit, &probe_score)) {
         n.best_score = probe_score;
         return q_finish;
     }

@@ -11,16 +11,17 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "book/book.h"
-#include "driver/input_poll.h"
-#include "driver/state.h"
-#include "driver/time_control.h"
 #include "hash/tt.h"
 #include "search/picker.h"
 #include "search/search.h"
+#include "search/search_hooks.h"
 #include "search/split.h"
 #include "search/threads.h"
+#include "search/time_control.h"
 
 std::atomic<bool> search_running{false};
+std::atomic<int32_t> abort_search{0};
+int32_t search_start_time = 0;
 
 namespace {
 
@@ -188,12 +189,13 @@ void reset_counters(Searcher& s) {
     s.full_evals = s.lazy_evals = s.splits = s.bad_splits = s.egbb_probes = 0;
     s.stop = 0;
     s.nodes = s.qnodes = 0;
+    s.seldepth = 0;
     s.poll_nodes = 0;
     abort_search = 0;
+    start_polling();
     search_depth = 1;
-    poll_interval = 5000;
     search_start_time = get_time();
-    tt_age = game_ply(s) & 31;
+    set_tt_age(game_ply(s));
 }
 
 // A move reported at depth 1, without a search (score 0 unless the tables give a win).
@@ -201,7 +203,7 @@ Move answer(Searcher& s, Move m, int score = 0) {
     SearchNode& root = s.stack[0];
     root.pv_length = 1;
     root.pv[0] = m;
-    print_pv(s, score);
+    print_pv(s, score, exact);
     return m;
 }
 
@@ -256,7 +258,7 @@ void iterate(Searcher& s) {
     EasyMove easy;
     if (!tc.infinite && root.scores[0] > root.scores[1] + 175) {
         easy = {true, root.moves[0], root.scores[0]};
-        tc.search_time = tc.search_time / 4;
+        quarter_search_time();
     }
     root_fail_low = 0;
     root.pv[0] = root.moves[0];
@@ -281,21 +283,23 @@ void iterate(Searcher& s) {
         store_pv(s);
         reorder_root(root);
         if (root_fail_low == 0 && !tc.infinite && get_time() - search_start_time >= 0.75 * tc.search_time) {
-            abort_search = 1;   // no time for another iteration
+            request_stop();   // no time for another iteration
             return;
         }
         if (easy.on && (root.pv[0] != easy.move || v <= easy.score - 60)) {
             easy.on = false;
-            tc.search_time = tc.search_time * 4;
+            restore_search_time();
         }
         next_window(w, v);
-        check_input(s);
+        poll_search(s);
         if (search_depth >= depth_limit) return;
         previous_score = root_score;
     }
 }
 
 }  // namespace
+
+void request_stop() { abort_search = 1; }
 
 void root_search(Searcher& s) {
     SearchNode& root = s.stack[0];
@@ -306,7 +310,7 @@ void root_search(Searcher& s) {
     root.mate_threat = 0;
     root.legal_moves = 0;
     root.node_type = root.next_node_type = pv_node;
-    root.eval_flags = 1;
+    root.eval_flags = eval_unsettled;
     root.extended = 0;
     root.reduction = 0;
     bool ended = false;
@@ -355,7 +359,7 @@ void root_search(Searcher& s) {
                 root.pv_length = 1;
                 root.hash_flag = lower;
             }
-            print_pv(s, v);
+            print_pv(s, v, v <= root.alpha ? upper : v >= root.beta ? lower : exact);
             if (!time_control.infinite && !time_control.pondering) root_score = v;
             if (v <= root.alpha) {
                 root_fail_low = 2;
@@ -371,7 +375,7 @@ void root_search(Searcher& s) {
             root.hash_flag = exact;
         }
     }
-    if (!ended) print_pv(s, root.best_score);
+    if (!ended) print_pv(s, root.best_score, root.hash_flag);
     tt_store(s.player, s.hash_key, root.depth >> 3, 0, root.hash_flag, root.best_score, root.best_move, 0);
 }
 

@@ -8,11 +8,11 @@
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
-#include "driver/input_poll.h"
 #include "eval/eval.h"
 #include "hash/tt.h"
 #include "search/picker.h"
 #include "search/search.h"
+#include "search/search_hooks.h"
 #include "search/split.h"
 
 namespace {
@@ -44,6 +44,7 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     s.nodes++;
+    if (s.ply > s.seldepth) s.seldepth = s.ply;
     // Entered again after skipping the null move or IID: same position and history, so
     // the draw test gives the same answer and the hash move found before stays valid.
     const bool again = n.search_state == state_iid_check || n.search_state == state_after_iid;
@@ -57,7 +58,7 @@ Step node_entry(Searcher& s, bool reuse) {
     n.best_score = -infinity_score;
     n.best_move = 0;
     n.mate_threat = 0;
-    n.eval_flags = 1;
+    n.eval_flags = eval_unsettled;
     n.next_node_type = next_type(n.node_type);
     if (n.alpha > mate_score - win_ply * s.ply) {
         n.best_score = n.alpha;
@@ -74,7 +75,7 @@ Step node_entry(Searcher& s, bool reuse) {
     if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
         s.poll_nodes += poll_interval;
         if (abort_search.load(std::memory_order_relaxed)) return step_finish;
-        check_input(s);
+        poll_search(s);
         if (abort_search.load(std::memory_order_relaxed)) return step_finish;
     }
     if (reuse) {
@@ -101,7 +102,7 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     int probe_score;
-    if (search_probe(s, &probe_score)) {
+    if (search_probe(s, egbb_ply_limit, &probe_score)) {
         n.best_score = probe_score;
         return step_finish;
     }
@@ -294,7 +295,7 @@ inline bool pruned(Searcher& s, SearchNode& n, SearchNode& c, Move m, int d, int
         return true;
     }
     int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
-    c.eval_flags = 1;
+    c.eval_flags = eval_unsettled;
     int e = -evaluate(s, eval_estimate);
     if (margin + e < n.alpha) {
         pop_move(s);

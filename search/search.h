@@ -6,14 +6,23 @@
 // Set while find_best_move runs: commands read by the input poll must not start a
 // second search or resize tables then.
 extern std::atomic<bool> search_running;
+extern int32_t search_start_time;   // ms, get_time() as the current search started
 
 // The tables emptied, or once the running search has ended (search/clear_hash.cpp).
 void clear_hash();
 extern bool hash_clear_pending;   // a clear_hash arrived during the search that runs now
 
+// Slot 0 every poll_interval nodes: input and time limits (search/poll.cpp).
+void poll_search(Searcher& s);
+void start_polling();   // a search starts: the first interval
+
 Move next_move(Searcher& s);
 void qsearch(Searcher& s);
 Move find_best_move(Searcher& s);
 void root_search(Searcher& s);
-void print_pv(Searcher& s, int score);
+// 1: the test-suite style (no thinking lines, one short statistics line); set by the
+// driver's pvstyle command.
+extern int32_t pv_style;
+// The thinking line of the root position with this score (bound: BoundCode).
+void print_pv(Searcher& s, int score, int bound);
 int display_score(int score);   // mate distances on the +-10000 scale

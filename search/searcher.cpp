@@ -1,13 +1,13 @@
 // Process-wide search state: the Searcher pool, shared flags and the history table.
 #include "search/searcher.h"
 
-Searcher searcher_pool[512];
+#include "hash/caches.h"
+
+Searcher searcher_pool[searcher_pool_size];
 Searcher* main_searcher = &searcher_pool[0];
-std::atomic<int32_t> abort_search{0};
 int32_t search_depth = 0;
 int32_t root_score = 0;
 std::atomic<int32_t> root_fail_low{0};
-int32_t poll_interval = 10000;
 int32_t egbb_root_mode = 0;
 int32_t egbb_ply_limit = 0;
 std::atomic<int32_t> history_table[2][4096];
@@ -22,6 +22,7 @@ void init_searcher(Searcher& s) {
     s.n_workers = 0;
     for (Searcher*& w : s.workers) w = nullptr;
     s.processor_id = 0;
+    s.caches = &slot_caches[0];
     s.ply = 0;
     s.split_ply = 0;
     s.current_node = &s.stack[0];
@@ -40,13 +41,3 @@ void add_history(int side, Move m, int depth_plies) {
         for (auto& sd : history_table)
             for (auto& e : sd) e.store(e.load(std::memory_order_relaxed) >> 1, std::memory_order_relaxed);
 }
-
-namespace {
-// Pool Searchers need their board storage before anything else runs.
-struct PoolInit {
-    PoolInit() {
-        for (Searcher& s : searcher_pool) init_searcher(s);
-        searcher_pool[0].in_use = 1;
-    }
-} pool_init;
-}  // namespace

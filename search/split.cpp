@@ -5,11 +5,11 @@
 
 #include <thread>
 
-#include "driver/input_poll.h"
 #include "hash/tt.h"
 #include "search/picker.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "search/time_control.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ Searcher* attach_copy(Searcher& owner, int i) {
     split.count = 0;
     split.current_index = 0;
     c->parent = &owner;
-    c->processor_id = i;
+    set_slot(*c, i);
     c->stop.store(0, std::memory_order_relaxed);
     c->cutoff.store(0, std::memory_order_relaxed);
     c->split_ply = owner.ply;
@@ -148,7 +148,7 @@ WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
             }
             owner->cutoff.store(0, std::memory_order_relaxed);
             p.searcher = owner;
-            owner->processor_id = slot;
+            set_slot(*owner, slot);
             s = owner;
             from = entry_split_done;
             continue;
@@ -156,7 +156,7 @@ WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
         if (slot == 0) return back_to_root;
         // The main Searcher finished on this thread: slot 0 takes it back to the root.
         std::lock_guard<std::mutex> guard(smp_lock);
-        s->processor_id = 0;
+        set_slot(*s, 0);
         processors[0].searcher = s;
         processors[0].state = processor_resume;
         p.searcher = nullptr;

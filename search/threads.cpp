@@ -4,8 +4,7 @@
 #include <pthread.h>
 #include <thread>
 
-#include "driver/console.h"
-#include "driver/state.h"
+#include "base/io.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
 #include "search/searcher.h"
@@ -17,39 +16,38 @@ std::atomic<int32_t> n_idle{0};
 std::mutex smp_lock;
 std::atomic<int32_t> smp_depth{4};
 
-// The pool Searchers get their board storage from their own static initialiser.
 void init_processors() {
     for (Processor& p : processors) {
-        p.state = processor_dead;
-        p.searcher = nullptr;
-        p.pawn_cache = nullptr;
-        p.eval_cache = nullptr;
+        p.state.store(processor_dead, std::memory_order_relaxed);
+        p.searcher.store(nullptr, std::memory_order_relaxed);
     }
-    init_searcher(main_board);
+    for (Searcher& s : searcher_pool) init_searcher(s);
+    searcher_pool[0].in_use = 1;
+}
+
+void set_slot(Searcher& s, int slot) {
+    s.processor_id = slot;
+    s.caches = &slot_caches[slot];
 }
 
 void start_main_processor() {
     set_tt_size(256);
-    set_eval_cache_size(processors[0], 256);
-    set_pawn_cache_size(processors[0], 256);
+    set_eval_cache_size(0, 256);
+    set_pawn_cache_size(0, 256);
     n_idle = 0;
     n_processors = 1;
     main_searcher = &searcher_pool[0];
     main_searcher->in_use = 1;
-    main_searcher->processor_id = 0;
+    set_slot(*main_searcher, 0);
     processors[0].searcher = main_searcher;
     processors[0].state = processor_go;
 }
 
 namespace {
 
-// Every slot is dead before anything else runs, also in programs that never call
-// init_processors (the tests, the benchmarks).
-struct SlotInit {
-    SlotInit() {
-        for (Processor& p : processors) p.state.store(processor_dead, std::memory_order_relaxed);
-    }
-} slot_init;
+struct StartUp {
+    StartUp() { init_processors(); }
+} start_up;
 
 // Set while a thread runs worker_loop on the slot, so that a slot is started again only
 // after the thread that ended on it has left the loop.
@@ -71,15 +69,15 @@ void start_thread(int slot) {
     p.searcher = nullptr;
     p.state = processor_starting;
     thread_running[slot].store(true);
-    set_eval_cache_size(p, 0);
-    set_pawn_cache_size(p, 0);
+    set_eval_cache_size(slot, 0);
+    set_pawn_cache_size(slot, 0);
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
     if (pthread_create(&thread, &attr, thread_body, reinterpret_cast<void*>(intptr_t(slot))) != 0) {
         pthread_attr_destroy(&attr);
-        free_caches(p);
+        free_caches(slot);
         p.state = processor_dead;
         thread_running[slot].store(false);
         return;
@@ -98,7 +96,7 @@ void stop_thread(int slot) {
         p.state = processor_dead;
     }
     while (thread_running[slot].load()) std::this_thread::yield();
-    free_caches(p);
+    free_caches(slot);
 }
 
 void set_threads(int n) {

@@ -3,10 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include "board/types.h"
 
 struct Searcher;
-struct EvalCacheEntry;
-struct PawnCacheEntry;
 
 enum ProcessorState : int {
     processor_starting = 0, processor_sleep = 1, processor_wait = 2,
@@ -16,19 +15,20 @@ enum ProcessorState : int {
 struct Processor {
     std::atomic<Searcher*> searcher;
     std::atomic<int32_t> state;
-    PawnCacheEntry* pawn_cache;
-    EvalCacheEntry* eval_cache;
 };
 
-constexpr int max_processors = 32;
 extern Processor processors[max_processors];
 extern std::atomic<int32_t> n_processors;
 extern std::atomic<int32_t> n_idle;   // changed under smp_lock, read as a hint
 extern std::mutex smp_lock;
 extern std::atomic<int32_t> smp_depth;   // "smp_depth" may arrive while workers read it
 
+// Every slot dead and empty, every pool Searcher with its board storage and pool Searcher 0
+// in use: run once before anything else (the tests and benchmarks too), and again by
+// whatever needs the start-up state back.
 void init_processors();
 void start_main_processor();   // start-up: slot 0 gets pool Searcher 0 and its caches
+void set_slot(Searcher& s, int slot);   // s now runs on the slot, with its caches
 
 // Starts or ends worker threads (in slot order up, in reverse order down) until n threads
 // are in use, printing one line per thread; n is clipped to 1..32. Only between searches.

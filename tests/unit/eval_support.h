@@ -29,14 +29,14 @@ struct EvalTest : ::testing::Test {
     Searcher& s = searcher();
     void SetUp() override {
         init_test_tables();
-        s.processor_id = 0;
-        ASSERT_TRUE(set_eval_cache_size(processors[0], 256));
-        ASSERT_TRUE(set_pawn_cache_size(processors[0], 256));
+        set_slot(s, 0);
+        ASSERT_TRUE(set_eval_cache_size(0, 256));
+        ASSERT_TRUE(set_pawn_cache_size(0, 256));
         s.full_evals = s.lazy_evals = 0;
     }
     void setup(const char* fen) {
         ASSERT_TRUE(set_fen(s, fen)) << fen;
-        clear_caches(processors[0]);
+        clear_caches(0);
     }
     // Stage-1 context as evaluate builds it, before any term.
     EvalContext fresh_context() {

@@ -8,9 +8,9 @@
 #include "test_support.h"
 #include "book/book.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
 #include "hash/tt.h"
 #include "search/search.h"
+#include "search/time_control.h"
 
 struct SearchResult {
     Move move;

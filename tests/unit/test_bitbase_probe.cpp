@@ -109,7 +109,7 @@ TEST(BitbaseProbe, SearchProbesByPlyLimitMoveAndLoadType) {
         set_last_move(s, c.last);
         s.egbb_probes = 0;
         int score = 0;
-        EXPECT_EQ(search_probe(s, &score), c.probes) << "ply " << c.ply << " limit " << c.limit;
+        EXPECT_EQ(search_probe(s, egbb_ply_limit, &score), c.probes) << "ply " << c.ply << " limit " << c.limit;
         EXPECT_EQ(s.egbb_probes, c.probes ? 1 : 0);
         if (c.probes) {
             EXPECT_EQ(score, 2900 - 40 * c.ply - 40);
@@ -124,13 +124,13 @@ TEST(BitbaseProbe, SearchProbesByPlyLimitMoveAndLoadType) {
     egbb_ply_limit = 2;
     egbb_load_type = 1;
     int score = 0;
-    EXPECT_TRUE(search_probe(four, &score));
+    EXPECT_TRUE(search_probe(four, egbb_ply_limit, &score));
     four.ply = 0;
 
     // Six men: no probe at all.
     Searcher& six = board_at("4k3/pp6/8/8/8/8/PP6/4K3 w - - 0 1");
     egbb_ply_limit = 0;
-    EXPECT_FALSE(search_probe(six, &score));
+    EXPECT_FALSE(search_probe(six, egbb_ply_limit, &score));
 }
 
 TEST(BitbaseProbe, SearchScoresMoveTowardZero) {
@@ -143,7 +143,7 @@ TEST(BitbaseProbe, SearchScoresMoveTowardZero) {
         s.ply = c.ply;
         egbb_ply_limit = c.ply;
         int score = 1;
-        ASSERT_TRUE(search_probe(s, &score));
+        ASSERT_TRUE(search_probe(s, egbb_ply_limit, &score));
         EXPECT_EQ(score, c.expect);
     }
     s.ply = 0;

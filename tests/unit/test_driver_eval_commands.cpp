@@ -13,12 +13,12 @@ struct EvalCommandTest : EvalTest {
     void SetUp() override {
         EvalTest::SetUp();
         if (!main_board.squares) init_board_storage(main_board);
-        main_board.processor_id = 0;
+        set_slot(main_board, 0);
         new_game(main_board);
     }
     void TearDown() override {
-        set_eval_cache_size(processors[0], 256);
-        set_pawn_cache_size(processors[0], 256);
+        set_eval_cache_size(0, 256);
+        set_pawn_cache_size(0, 256);
     }
 };
 
@@ -31,15 +31,15 @@ TEST_F(EvalCommandTest, SizingMessages) {
     EXPECT_EQ(run_command("eht 3"), "eht 262144 X 16 = 4MB\n");
 
     // 0 keeps the length and clears the table; the reply names the length kept.
-    processors[0].eval_cache[5].key = 42;
+    slot_caches[0].eval[5].key = 42;
     EXPECT_EQ(run_command("eht 0"), "eht 262144 X 16 = 4MB\n");
     EXPECT_EQ(eval_cache_length, 262144u);
-    EXPECT_EQ(processors[0].eval_cache[5].key, 0u);
+    EXPECT_EQ(slot_caches[0].eval[5].key, 0u);
 
     // Far too large: the byte count needs 64 bits and the allocation fails; nothing changes.
-    EvalCacheEntry* before = processors[0].eval_cache;
+    EvalCacheEntry* before = slot_caches[0].eval;
     EXPECT_EQ(run_command("eht 2000000000"), "Error (out of memory): eht 2000000000, table kept at 4MB\n");
-    EXPECT_EQ(processors[0].eval_cache, before);
+    EXPECT_EQ(slot_caches[0].eval, before);
     EXPECT_EQ(eval_cache_length, 262144u);
     EXPECT_EQ(run_command("pht 2000000000"), "Error (out of memory): pht 2000000000, table kept at 15MB\n");
     EXPECT_EQ(pawn_cache_length, 699050u);

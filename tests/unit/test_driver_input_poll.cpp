@@ -7,8 +7,8 @@
 #include "driver/console.h"
 #include "driver/input_poll.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
-#include "search/searcher.h"
+#include "search/search.h"
+#include "search/time_control.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ bool polled(const Limits& l, int32_t* moved = nullptr) {
     PipedInput input;
     const int32_t before = get_time();
     search_start_time = before - l.elapsed;
-    check_input(*main_searcher);
+    poll_search(*main_searcher);
     if (moved) *moved = get_time() - before;
     return reset_limits();
 }
@@ -111,11 +111,11 @@ TEST(InputPoll, LinesAreInterpretedAndStopTheSearch) {
     {
         PipedInput input;
         input.write_text("pvstyle 1\n");
-        check_input(*main_searcher);
+        poll_search(*main_searcher);
         EXPECT_EQ(pv_style, 1);
         EXPECT_EQ(abort_search.load(), 0);
         input.write_text("pvstyle 0\n?\n");
-        check_input(*main_searcher);
+        poll_search(*main_searcher);
         EXPECT_EQ(pv_style, 0);
         EXPECT_NE(abort_search.load(), 0);
     }

@@ -12,8 +12,8 @@
 #include "driver/console.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
-#include "driver/time_control.h"
 #include "search/threads.h"
+#include "search/time_control.h"
 #include "test_support.h"
 
 namespace {

@@ -178,7 +178,7 @@ struct LazyTest : EvalTest {
     }
     bool caches_untouched() {
         for (int i = 0; i < 256; ++i)
-            if (processors[0].eval_cache[i].key != 0 || processors[0].pawn_cache[i].key != 0) return false;
+            if (slot_caches[0].eval[i].key != 0 || slot_caches[0].pawn[i].key != 0) return false;
         return true;
     }
     // Stage-1 lazy score, stage-2 lazy score and full score of the current position.
@@ -187,7 +187,7 @@ struct LazyTest : EvalTest {
         *stage1 = evaluate(s, eval_estimate);
         *full = evaluate(s, eval_full);
         *stage2 = s.current_node->eval_work[1];
-        clear_caches(processors[0]);
+        clear_caches(0);
         s.full_evals = s.lazy_evals = 0;
     }
 };
@@ -201,7 +201,7 @@ TEST_F(LazyTest, EstimateModeNeverTouchesTheCaches) {
     int unsettled = evaluate(s, eval_estimate);
     EXPECT_EQ(s.lazy_evals, 1);
     EXPECT_EQ(s.full_evals, 0);
-    EXPECT_EQ(s.current_node->eval_flags & 1, 1);
+    EXPECT_EQ(s.current_node->eval_flags & eval_unsettled, 1);
     EXPECT_EQ(s.current_node->eval_work[0], unsettled);
     EXPECT_TRUE(caches_untouched());
 
@@ -239,7 +239,7 @@ TEST_F(LazyTest, LazyReturnsOnlyOutsideTheMargins) {
                     ++lazy_seen;
                     EXPECT_TRUE(score == l1 || score == l2) << fen;
                     EXPECT_TRUE(score - 300 > alpha + width || score + 300 < alpha) << fen << " " << alpha;
-                    EXPECT_EQ(s.current_node->eval_flags & 1, 1);
+                    EXPECT_EQ(s.current_node->eval_flags & eval_unsettled, 1);
                 } else {
                     EXPECT_EQ(score, full) << fen << " " << alpha;
                 }
@@ -290,7 +290,7 @@ TEST_F(LazyTest, CacheHoldsWhitesViewAndHitsAreCounted) {
     s.current_node = &s.stack[0];
     int score = evaluate(s, eval_full);
     int lazy = s.current_node->eval_work[1];
-    EvalCacheEntry& e = processors[0].eval_cache[eval_cache_index(0, eval_cache_key(s))];
+    EvalCacheEntry& e = slot_caches[0].eval[eval_cache_index(slot_caches[0], eval_cache_key(s))];
     EXPECT_EQ(e.key, eval_cache_key(s));
     EXPECT_EQ(e.score, -score);
     EXPECT_EQ(e.lazy_score, -lazy);
@@ -299,7 +299,7 @@ TEST_F(LazyTest, CacheHoldsWhitesViewAndHitsAreCounted) {
 
     e.score = 123;
     e.lazy_score = 45;
-    e.eval_flags = 1;
+    e.eval_flags = eval_unsettled;
     EXPECT_EQ(evaluate(s, eval_full), -123);
     EXPECT_EQ(s.current_node->eval_work[1], -45);
     EXPECT_EQ(s.current_node->eval_flags, 1);

@@ -99,7 +99,7 @@ TEST_F(EvalTest, PawnCacheRecomputesTheShelterWhenAKingMoves) {
     ASSERT_TRUE(set_fen(s, "k7/8/8/8/8/8/PPP5/1K6 w - -"));
     c = fresh_context();
     c.attacks[black] = true;
-    PawnCacheEntry& e = processors[0].pawn_cache[pawn_cache_index(0, s.pawn_hash_key)];
+    PawnCacheEntry& e = slot_caches[0].pawn[pawn_cache_index(slot_caches[0], s.pawn_hash_key)];
     ASSERT_EQ(e.key, s.pawn_hash_key);
     ASSERT_EQ(e.info.shelter_king[white], 0x01);
     e.info.shelter[1] = 7;
@@ -127,7 +127,7 @@ TEST_F(EvalTest, PassedPawnValues) {
         eval_pawns(s, c);
         s.current_node->eval_flags = 0;
         EXPECT_EQ(eval_passers(s, c), t.value) << t.fen;
-        EXPECT_EQ((s.current_node->eval_flags & 1) != 0, t.race) << t.fen;
+        EXPECT_EQ((s.current_node->eval_flags & eval_unsettled) != 0, t.race) << t.fen;
     }
 }
 

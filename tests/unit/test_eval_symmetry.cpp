@@ -29,14 +29,14 @@ TEST_F(EvalTest, WarmCachesGiveTheScoresOfClearedOnes) {
     std::vector<std::string> fens = fixture_positions();
     ASSERT_FALSE(fens.empty());
     std::vector<int> warm;
-    clear_caches(processors[0]);
+    clear_caches(0);
     for (const std::string& fen : fens) {
         set_fen(s, fen.c_str());
         warm.push_back(evaluate(s, eval_full));
     }
     for (size_t i = 0; i < fens.size(); ++i) {
         set_fen(s, fens[i].c_str());
-        clear_caches(processors[0]);
+        clear_caches(0);
         ASSERT_EQ(evaluate(s, eval_full), warm[i]) << fens[i];
     }
 }

@@ -20,7 +20,7 @@ constexpr Move move_b = make_move(0x06, 0x25, white_knight);
 struct TtTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(set_tt_size(256));
-        tt_age = 0;
+        set_tt_age(0);
     }
 };
 
@@ -108,7 +108,7 @@ TEST_F(TtTest, ReplacementKeepsDeepAndCurrentEntries) {
     uint64_t keys[5];
     for (int i = 0; i < 5; i++) keys[i] = 0x40ull + (uint64_t(i + 1) << 40);
     TtResult r;
-    tt_age = 3;
+    set_tt_age(3);
     const int depths[4] = {9, 2, 7, 5};
     for (int i = 0; i < 4; i++) tt_store(white, keys[i], depths[i], 0, exact, i, move_a, 0);
     for (int i = 0; i < 4; i++) EXPECT_NE(tt_probe(white, keys[i], 1, 0, -30000, 30000, &r), no_entry);
@@ -117,7 +117,7 @@ TEST_F(TtTest, ReplacementKeepsDeepAndCurrentEntries) {
     for (int i : {0, 2, 3, 4}) EXPECT_NE(tt_probe(white, keys[i], 1, 0, -30000, 30000, &r), no_entry);
 
     // A new search: the old entries go before current ones, even deep old ones.
-    tt_age = 4;
+    set_tt_age(4);
     tt_store(white, keys[1], 1, 0, exact, 1, move_a, 0);   // shallowest of all, but current
     uint64_t more[3] = {keys[0] + (1ull << 50), keys[2] + (1ull << 50), keys[3] + (1ull << 50)};
     for (uint64_t k : more) tt_store(white, k, 1, 0, exact, 0, move_a, 0);

@@ -8,7 +8,7 @@
 
 TEST(SearchThreads, SlotZeroGetsTheMainSearcherAndItsTables) {
     // From the start-up state: the tables earlier tests gave the slots go first.
-    for (Processor& p : processors) free_caches(p);
+    for (int slot = 0; slot < max_processors; slot++) free_caches(slot);
     init_processors();
     for (const Processor& p : processors) {
         EXPECT_EQ(p.state, processor_dead);
@@ -23,9 +23,9 @@ TEST(SearchThreads, SlotZeroGetsTheMainSearcherAndItsTables) {
     EXPECT_EQ(main_searcher->in_use, 1);
     EXPECT_EQ(main_searcher->processor_id, 0);
     EXPECT_EQ(tt_buckets(), 256u);
-    ASSERT_NE(processors[0].eval_cache, nullptr);
-    ASSERT_NE(processors[0].pawn_cache, nullptr);
-    EXPECT_EQ(eval_cache_slot_length[0], 256u);
-    EXPECT_EQ(pawn_cache_slot_length[0], 256u);
+    ASSERT_NE(slot_caches[0].eval, nullptr);
+    ASSERT_NE(slot_caches[0].pawn, nullptr);
+    EXPECT_EQ(slot_caches[0].eval_length, 256u);
+    EXPECT_EQ(slot_caches[0].pawn_length, 256u);
     for (int i = 1; i < max_processors; i++) EXPECT_EQ(processors[i].state, processor_dead);
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/state.h"
-#include "driver/time_control.h"
+#include "search/search.h"
+#include "search/time_control.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
-// allocate_time: the soft and hard limits of one search from the clock settings.
+// The soft and hard limits of one search from the clock settings, and their checks.
 #include <cstdint>
 
+#include "base/io.h"
 #include "board/board.h"
-#include "driver/console.h"
-#include "driver/state.h"
-#include "driver/time_control.h"
+#include "search/search.h"
+#include "search/time_control.h"
+
+TimeControl time_control;
 
 namespace {
 
@@ -86,4 +88,23 @@ void allocate_time(int hply) {
     if (!quiet)
         print_std("[st = %dms, mt = %dms , hply = %d , moves_left %d]\n", tc.search_time.load(),
                   tc.max_time.load(), hply, moves_left);
+}
+
+void allocate_time_after_ponder_hit(int hply) {
+    allocate_time(hply);
+    time_control.search_time += int32_t((get_time() - search_start_time) * 0.5);
+}
+
+void quarter_search_time() { time_control.search_time = time_control.search_time / 4; }
+void restore_search_time() { time_control.search_time = time_control.search_time * 4; }
+
+void apply_time_limits(int32_t elapsed) {
+    if (time_control.infinite.load()) return;
+    if (elapsed >= time_control.max_time.load() ||
+        (root_fail_low.load() == 0 && elapsed >= time_control.search_time.load()))
+        request_stop();
+}
+
+void check_time_while_waiting() {
+    if (!abort_search.load(std::memory_order_relaxed)) apply_time_limits(get_time() - search_start_time);
 }

@@ -1,0 +1,33 @@
+// The search's poll: every poll_interval nodes slot 0 has the driver read its input and
+// applies the time limits; the interval is tuned to about ten polls a second.
+#include "base/io.h"
+#include "search/search.h"
+#include "search/search_hooks.h"
+#include "search/threads.h"
+#include "search/time_control.h"
+
+namespace {
+
+constexpr int32_t min_poll_interval = 5000;
+constexpr int32_t max_poll_interval = 100000;
+
+}  // namespace
+
+int32_t poll_interval = min_poll_interval;
+
+void start_polling() { poll_interval = min_poll_interval; }
+
+void poll_search(Searcher& s) {
+    const int32_t elapsed = get_time() - search_start_time;
+    if (elapsed != 0) {
+        float rate = float(s.nodes) / (float(elapsed) / 100.0f);
+        uint32_t per = uint32_t(int64_t(rate));
+        int n = n_processors.load(std::memory_order_relaxed);
+        if (n > 1) per /= uint32_t(n);
+        poll_interval = per <= min_poll_interval   ? min_poll_interval
+                        : per >= max_poll_interval ? max_poll_interval
+                                                   : int32_t(per);
+    }
+    check_input();
+    apply_time_limits(elapsed);
+}
