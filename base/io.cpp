@@ -9,6 +9,7 @@
 bool log_on = false;
 FILE* log_file = nullptr;
 char log_name[256] = "";
+std::atomic<bool> stdout_reserved{false};
 
 namespace {
 
@@ -80,7 +81,7 @@ void print_std(const char* format, ...) {
     std::lock_guard<std::mutex> guard(print_lock);
     va_list ap;
     va_start(ap, format);
-    write_out(true, log_on && log_file, format, ap);
+    write_out(!stdout_reserved.load(std::memory_order_relaxed), log_on && log_file, format, ap);
     va_end(ap);
 }
 
@@ -94,10 +95,19 @@ void print_log(const char* format, ...) {
 }
 
 void print_console(const char* format, ...) {
+    if (stdout_reserved.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> guard(print_lock);
     va_list ap;
     va_start(ap, format);
     write_out(true, false, format, ap);
+    va_end(ap);
+}
+
+void print_reserved(const char* format, ...) {
+    std::lock_guard<std::mutex> guard(print_lock);
+    va_list ap;
+    va_start(ap, format);
+    write_out(true, log_on && log_file, format, ap);
     va_end(ap);
 }
 

@@ -1,6 +1,7 @@
 // Output to the console and the log, the millisecond clock and the word splitter: the
 // helpers every part of the engine uses. Nothing of the engine is included here.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -18,5 +19,11 @@ bool is_word_separator(char c);           // the separators of tokenize: " =\n\r
 void print_std(const char* format, ...) __attribute__((format(printf, 1, 2)));    // stdout and the log
 void print_log(const char* format, ...) __attribute__((format(printf, 1, 2)));    // the log only
 void print_console(const char* format, ...) __attribute__((format(printf, 1, 2)));  // stdout only
+
+// A dialogue that owns standard output for its own lines (UCI) sets stdout_reserved:
+// print_std and print_console then reach the log only, and the dialogue writes with
+// print_reserved (stdout and the log).
+extern std::atomic<bool> stdout_reserved;
+void print_reserved(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void open_log();    // the first free log/logNNN.txt; no log/ directory: no log
 void close_log();   // closes and deletes the log file

@@ -74,6 +74,7 @@ CommandResult cmd_clear_hash(CommandArgs&);
 CommandResult cmd_ht(CommandArgs&);
 CommandResult cmd_pvstyle(CommandArgs&);
 CommandResult cmd_runsearch(CommandArgs&);
+CommandResult cmd_bench(CommandArgs&);   // bench [depth]: driver/bench.h
 
 // driver/eval_commands.cpp
 CommandResult cmd_pht(CommandArgs&);

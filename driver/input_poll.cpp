@@ -6,8 +6,11 @@
 #include "driver/console.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
+#include "driver/uci.h"
 #include "search/search.h"
 #include "search/time_control.h"
+
+bool hold_input = false;
 
 bool input_available() {
     fd_set readable;
@@ -25,6 +28,11 @@ bool read_line(char* buffer) {
 }
 
 void check_input() {
+    if (hold_input) return;
+    if (uci_mode) {
+        uci_check_input();
+        return;
+    }
     static char line[max_line];
     static char* words[max_words];
     while (input_available()) {

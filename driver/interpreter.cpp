@@ -91,6 +91,7 @@ constexpr Command commands[] = {
     {"score", 0, 0, cmd_score},
     {"runeval", 1, 1, cmd_runeval, in_search_refused},
     {"runsearch", 1, 1, cmd_runsearch, in_search_refused},
+    {"bench", 0, 1, cmd_bench, in_search_refused},
 };
 
 const Command* find_command(const char* word) {

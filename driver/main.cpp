@@ -1,15 +1,18 @@
 // Process entry: start-up in its fixed order, then the input loop.
+#include <cstring>
 #include <unistd.h>
 
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/board.h"
 #include "book/book.h"
+#include "driver/bench.h"
 #include "driver/command_stream.h"
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
+#include "driver/uci.h"
 #include "eval/eval.h"
 #include "search/searcher.h"
 #include "search/threads.h"
@@ -30,15 +33,20 @@ bool run_command_line(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "vorlane bench [depth]" needs no configuration, book or bitbases: any directory.
+    const bool bench_only = argc > 1 && std::strcmp(argv[1], "bench") == 0;
     set_up_console();
-    open_log();
-    print_std("feature done=0\n");
+    if (!bench_only) {
+        open_log();
+        print_std("feature done=0\n");
+    }
     start_time = get_time();
     start_main_processor();
     init_attack_tables();
     build_pst();
     set_up_main_board();
     set_driver_defaults();
+    if (bench_only) return run_bench(argc > 2 ? argv[2] : nullptr) ? 0 : 1;
     open_book();
     if (!read_ini()) return 0;
 
@@ -52,10 +60,15 @@ int main(int argc, char** argv) {
 
     char line[max_line];
     char* words[max_words];
+    bool first = true;
     while (read_input_line(line)) {
         print_log("<%012d>", get_time() - start_time);
         print_log("%s", line);
-        tokenize(line, words);
+        if (first && is_uci_request(line)) {
+            run_uci();
+            return 0;
+        }
+        if (tokenize(line, words) > 1) first = false;
         if (!parse_input_line(words)) break;
     }
     return 0;

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* version = "2.6";
-
 // "protover" in the configuration file comes before the bitbase loader has started;
 // its "feature done=1" then waits for the end of the start-up.
 bool feature_done_owed = false;
@@ -88,7 +86,7 @@ constexpr const char* help_lines[] = {
 
 CommandResult cmd_protover(CommandArgs& a) {
     a.take();
-    print_std("feature name=1 myname=\"Vorlane_%s\"\n", version);
+    print_std("feature name=1 myname=\"Vorlane_%s\"\n", engine_version);
     print_std("feature sigint=0 sigterm=0\n");
     print_std("feature setboard=1 draw=0 colors=0\n");
     print_std("feature smp=1 memory=0 egt=\"vorlane\"\n");

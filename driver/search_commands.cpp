@@ -1,10 +1,11 @@
-// Search and table commands: clear_hash, ht, pvstyle, runsearch.
+// Search and table commands: clear_hash, ht, pvstyle, runsearch, bench.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/board.h"
+#include "driver/bench.h"
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/epd_file.h"
@@ -43,6 +44,14 @@ CommandResult cmd_ht(CommandArgs& a) {
 
 CommandResult cmd_pvstyle(CommandArgs& a) {
     pv_style = a.take_int();
+    return command_go_on;
+}
+
+// The depth only when a number follows: "bench" may be followed by another command.
+CommandResult cmd_bench(CommandArgs& a) {
+    const char* next = a.peek();
+    const bool depth = next && next[0] >= '0' && next[0] <= '9';
+    run_bench(depth ? a.take() : nullptr);
     return command_go_on;
 }
 

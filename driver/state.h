@@ -5,6 +5,8 @@
 
 struct Searcher;
 
+constexpr const char* engine_version = "2.6";
+
 enum EngineSide : int32_t { engine_plays_white = white, engine_plays_black = black, engine_plays_neither = 2 };
 enum GameResult : int32_t { game_running = 0, white_won = 1, black_won = 2, game_drawn = 3 };
 

@@ -32,6 +32,30 @@ inline void engine_start(int* argc, char*** argv) {
     book_on = false;
 }
 
+// Before each input: the start-up's tables (cleared), one thread, the start position,
+// no log, no bitbases, and a clock of clock_ms for the engine and its opponent.
+inline void fresh_engine(int32_t clock_ms) {
+    log_on = false;
+    egbb_loaded = 0;
+    TimeControl& tc = time_control;
+    tc.moves_per_control = 10;
+    tc.increment = 0;
+    tc.time_left = tc.opp_time_left = clock_ms;
+    tc.fixed_time = no_time_limit;
+    tc.fixed_depth = 64;
+    tc.moves_to_go = 0;
+    tc.clock_reserve = default_clock_reserve;
+    tc.depth_with_clock = false;
+    tc.infinite = false;
+    tc.pondering = false;
+    set_tt_size(256);
+    set_eval_cache_size(0, 256);
+    set_pawn_cache_size(0, 256);
+    clear_hash();
+    set_threads(1);
+    new_game(main_board);
+}
+
 // Fixed-depth search settings, so that a search an input starts stays small.
 inline void depth_limit(int depth) {
     time_control.fixed_time = no_time_limit;

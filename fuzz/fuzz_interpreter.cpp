@@ -108,23 +108,9 @@ void fresh_game() {
     ponder_enabled = false;
     ponder_move = 0;
     game_result = 0;
-    log_on = false;
-    egbb_loaded = 0;
     fresh_files();
     set_driver_defaults();
-    time_control.moves_per_control = 10;
-    time_control.increment = 0;
-    time_control.time_left = time_control.opp_time_left = 10;
-    time_control.fixed_time = no_time_limit;
-    time_control.fixed_depth = 64;
-    time_control.infinite = false;
-    time_control.pondering = false;
-    set_tt_size(256);
-    set_eval_cache_size(0, 256);
-    set_pawn_cache_size(0, 256);
-    clear_hash();
-    set_threads(1);
-    new_game(main_board);
+    fuzz::fresh_engine(10);
 }
 
 }  // namespace
@@ -132,12 +118,7 @@ void fresh_game() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > max_input) return 0;
     std::string text = rewrite_all(data, size);
-    int fds[2];
-    if (pipe(fds) != 0) return 0;
-    fuzz::check(write(fds[1], text.data(), text.size()) == ssize_t(text.size()), "input pipe too small");
-    close(fds[1]);
-    dup2(fds[0], 0);
-    close(fds[0]);
+    if (!fuzz::feed_stdin(text)) return 0;
 
     fresh_game();
     char line[max_line];

@@ -10,7 +10,7 @@ BUILD=${1:?usage: fuzz/run.sh BUILD SECONDS [TARGET...]}
 SECONDS_EACH=${2:?usage: fuzz/run.sh BUILD SECONDS [TARGET...]}
 shift 2
 SRC=$(cd "$(dirname "$0")" && pwd)
-TARGETS=${*:-"interpreter fen moves pgn book epd bitbase"}
+TARGETS=${*:-"interpreter uci fen moves pgn book epd bitbase"}
 PARALLEL=${FUZZ_PARALLEL:-2}
 mkdir -p "$BUILD/logs" "$BUILD/artifacts"
 BUILD=$(cd "$BUILD" && pwd)   # the targets work in a scratch directory of their own

@@ -84,4 +84,15 @@ inline void check(bool ok, const char* what) {
     std::abort();
 }
 
+// The text becomes standard input (a pipe, read to its end); false: no pipe to be had.
+inline bool feed_stdin(const std::string& text) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    check(write(fds[1], text.data(), text.size()) == ssize_t(text.size()), "input pipe too small");
+    close(fds[1]);
+    dup2(fds[0], 0);
+    close(fds[0]);
+    return true;
+}
+
 }  // namespace fuzz

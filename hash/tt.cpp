@@ -192,3 +192,15 @@ uint64_t tt_buckets_for_mb(int64_t mb) {
     while (d < half) d <<= 1;
     return d / 64;
 }
+
+// Entries of the current search among the first thousand or so, in permille.
+int tt_hashfull() {
+    const uint64_t n = buckets < 250 ? buckets : 250;
+    int used = 0;
+    for (uint64_t b = 0; b < n; b++)
+        for (TtEntry& e : table[b].entry) {
+            const uint64_t d = load(e.data);
+            if (d != 0 && (data_flags(d) >> 3) == (tt_age & 31)) used++;
+        }
+    return int(used * 1000 / (4 * n));
+}

@@ -26,5 +26,6 @@ bool set_tt_size(uint64_t buckets);   // per half, a power of two; 0 keeps the l
                                       // false: not allocatable, the old table is kept
 uint64_t tt_buckets();                // buckets per half now
 uint64_t tt_buckets_for_mb(int64_t mb);   // buckets per half for a table of mb megabytes
+int tt_hashfull();                    // permille of the table written by the current search
 void clear_tt();
 void clear_tables(int slots);         // the table and the caches of slots 0 to slots - 1 (no search running)

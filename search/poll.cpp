@@ -14,8 +14,13 @@ constexpr int32_t max_poll_interval = 100000;
 }  // namespace
 
 int32_t poll_interval = min_poll_interval;
+bool fast_poll = false;
 
 void start_polling() { poll_interval = min_poll_interval; }
+
+void poll_within(int32_t nodes) {
+    if (nodes < poll_interval) poll_interval = nodes;
+}
 
 void poll_search(Searcher& s) {
     const int32_t elapsed = get_time() - search_start_time;
@@ -24,6 +29,7 @@ void poll_search(Searcher& s) {
         uint32_t per = uint32_t(int64_t(rate));
         int n = n_processors.load(std::memory_order_relaxed);
         if (n > 1) per /= uint32_t(n);
+        if (fast_poll) per /= 10;
         poll_interval = per <= min_poll_interval   ? min_poll_interval
                         : per >= max_poll_interval ? max_poll_interval
                                                    : int32_t(per);

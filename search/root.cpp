@@ -22,6 +22,7 @@
 std::atomic<bool> search_running{false};
 std::atomic<int32_t> abort_search{0};
 int32_t search_start_time = 0;
+RootMoveFilter root_filter;
 
 namespace {
 
@@ -50,6 +51,15 @@ void swap_root(SearchNode& root, int i, int j) {
     std::swap(root_node_counts[i], root_node_counts[j]);
 }
 
+bool filtered_out(Move m) {
+    for (int i = 0; i < root_filter.count; i++) {
+        const Move f = root_filter.moves[i];
+        if (move_from(f) == move_from(m) && move_to(f) == move_to(m) && move_promotion(f) == move_promotion(m))
+            return false;
+    }
+    return root_filter.count > 0;
+}
+
 // Generates the legal root moves; with bitbases each gets its probe score, and moves
 // that throw away a bitbase win are dropped.
 void generate_root_moves(Searcher& s, int root_probe) {
@@ -60,6 +70,7 @@ void generate_root_moves(Searcher& s, int root_probe) {
     int kept = 0;
     for (int i = 0; i < root.count; i++) {
         Move m = root.moves[i];
+        if (filtered_out(m)) continue;
         push_move(s, m);
         if (attacked(s, s.player, king_square(s, s.opponent))) {
             pop_move(s);

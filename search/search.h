@@ -12,9 +12,20 @@ extern int32_t search_start_time;   // ms, get_time() as the current search star
 void clear_hash();
 extern bool hash_clear_pending;   // a clear_hash arrived during the search that runs now
 
+// When it holds moves, the root searches only those ("searchmoves"); set between searches.
+struct RootMoveFilter {
+    int32_t count = 0;
+    Move moves[max_moves];
+};
+extern RootMoveFilter root_filter;
 // Slot 0 every poll_interval nodes: input and time limits (search/poll.cpp).
 void poll_search(Searcher& s);
 void start_polling();   // a search starts: the first interval
+// The next poll comes within this many nodes (a node limit that is near).
+void poll_within(int32_t nodes);
+// Set by the driver for about ten times as many polls: UCI answers "stop" at once and
+// its clocks may be a second for the whole game.
+extern bool fast_poll;
 
 Move next_move(Searcher& s);
 void qsearch(Searcher& s);

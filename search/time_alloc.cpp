@@ -17,10 +17,10 @@ constexpr int64_t budget_ceiling = INT32_MAX / 4;
 // What the clock loses beyond the limits: the search sees a limit only at its next
 // input poll, up to about 100 ms of search later, and the move still has to travel to
 // the interface (and the next one back) outside the search's own timing. Near the flag
-// both limits leave this much of the clock untouched.
+// both limits leave this much of the clock untouched (TimeControl::clock_reserve).
 constexpr int64_t poll_overrun = 100;
 constexpr int64_t move_transit = 50;
-constexpr int64_t flag_reserve = poll_overrun + move_transit;
+static_assert(poll_overrun + move_transit == default_clock_reserve);
 
 int32_t clipped_budget(int64_t v) {
     return int32_t(v > budget_ceiling ? budget_ceiling : v < -budget_ceiling ? -budget_ceiling : v);
@@ -38,7 +38,7 @@ void allocate_time(int hply) {
         if (!quiet) print_std("[st = %dms, mt = %dms , hply = %d]\n", fixed, fixed, hply);
         return;
     }
-    if (tc.fixed_depth != 64) {
+    if (tc.fixed_depth != 64 && !tc.depth_with_clock) {
         tc.search_time = no_time_limit;
         tc.max_time = no_time_limit;
         if (!quiet) print_std("[sd = %d , hply = %d]\n", tc.fixed_depth, hply);
@@ -52,7 +52,7 @@ void allocate_time(int hply) {
     int moves_left;
     int64_t st, mt;
     const int m = tc.moves_per_control;
-    if (m <= 0) {
+    if (m <= 0 && tc.moves_to_go <= 0) {
         if (tc.increment) {
             moves_left = 35;
             st = tc.increment + a / 35;
@@ -63,7 +63,7 @@ void allocate_time(int hply) {
             mt = a / 4;
         }
     } else {
-        moves_left = m - ((hply / 2) % m);
+        moves_left = tc.moves_to_go > 0 ? tc.moves_to_go : m - ((hply / 2) % m);
         st = a / moves_left;
         if (moves_left == 1) {
             st = a;
@@ -80,7 +80,7 @@ void allocate_time(int hply) {
     // Only a small clock reaches this cap (below about 0.2 s in sudden death, 0.5 s on the
     // last move of a control); at least 1 ms, so that the poll after the first few
     // thousand nodes still stops the search.
-    const int64_t cap = t - flag_reserve > 1 ? t - flag_reserve : 1;
+    const int64_t cap = t - tc.clock_reserve > 1 ? t - tc.clock_reserve : 1;
     if (st > cap) st = cap;
     if (mt > cap) mt = cap;
     tc.search_time = clipped_budget(st);

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 constexpr int32_t no_time_limit = 16777216;
+// Of the clock near the flag, what both limits leave untouched: the search sees a limit
+// only at its next input poll, and the move still travels to the interface.
+constexpr int32_t default_clock_reserve = 150;
 
 struct TimeControl {
     int32_t moves_per_control = 10;
@@ -13,6 +16,12 @@ struct TimeControl {
     int32_t opp_time_left = 60000;
     int32_t fixed_time = no_time_limit;
     int32_t fixed_depth = 64;
+    // UCI clocks: the moves to the next control as the interface counts them (0: from
+    // moves_per_control), the reserve near the flag, and a depth limit that keeps the
+    // clock's limits instead of replacing them.
+    int32_t moves_to_go = 0;
+    int32_t clock_reserve = default_clock_reserve;
+    bool depth_with_clock = false;
     std::atomic<int32_t> search_time{0};   // soft limit, ms
     std::atomic<int32_t> max_time{0};      // hard limit, ms
     std::atomic<bool> infinite{false};    // set by the driver: pondering or analysing

@@ -15,7 +15,7 @@ for profile in "$@"; do
   case "$profile" in
     build) want="$want $build" ;;
     test) want="$want $build googletest libgtest-dev g++-multilib clang libclang-rt-14-dev python3" ;;
-    bench) want="$want python3 glaurung gnuchess stockfish" ;;
+    bench) want="$want python3 glaurung gnuchess stockfish sjeng" ;;
     # xboard as Debian recommends it (its fonts, xvfb-run's xauth).
     match) want="$want xboard xvfb python3 fairymax phalanx gnuchess polyglot pgn-extract"; recommends="" ;;
     *) echo "usage: $0 [build|test|bench|match]..." >&2; exit 2 ;;

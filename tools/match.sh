@@ -16,6 +16,7 @@
 #   -first K     first opening index, 1-based (default 1)
 #   -o DIR       output directory (default: build/match-out/<date-time>)
 #   -gnuchess-uci  run gnuchess as a UCI engine through polyglot instead of "gnuchess -x"
+#   -uci1        engine1 speaks UCI: xboard runs it through polyglot (-fUCI / -sUCI)
 #   -stm         engine1 plays the side to move of every opening, each opening once
 #                (game g plays opening first+g): for test positions with a task for one side
 #   -xargs "A"   extra xboard arguments, e.g. "-adjudicateDrawMoves 60"
@@ -30,7 +31,7 @@ root=$(cd "$here/.." && pwd)
 e1="$root/build/vorlane"; d1="$root/run"
 e2=fairymax; d2=""
 games=20; tc="0:10+0.1"; jobs=4; ponder=false; openings=""; first=1; out=""
-gnuchess_uci=false; stm=false; xargs=""
+gnuchess_uci=false; stm=false; xargs=""; uci1=false
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -46,6 +47,7 @@ while [ $# -gt 0 ]; do
     -first) first=$2; shift 2 ;;
     -o) out=$2; shift 2 ;;
     -gnuchess-uci) gnuchess_uci=true; shift ;;
+    -uci1) uci1=true; shift ;;
     -stm) stm=true; shift ;;
     -xargs) xargs=$2; shift 2 ;;
     -inner) inner=1; shift ;;
@@ -67,6 +69,7 @@ if [ -z "${inner:-}" ]; then
         -openings "$openings" -first "$first" -o "$out" -xargs "$xargs" -inner)
   $ponder && args+=(-ponder)
   $gnuchess_uci && args+=(-gnuchess-uci)
+  $uci1 && args+=(-uci1)
   $stm && args+=(-stm)
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "${args[@]}"
 fi
@@ -120,7 +123,7 @@ n_open=$(grep -c . "$fens")
 [ "$n_open" -gt 0 ] || { echo "match.sh: no positions in $openings" >&2; exit 1; }
 
 cat > "$out/match.txt" <<EOF
-engine1: $e1 (dir ${d1:-none})
+engine1: $e1 (dir ${d1:-none})$($uci1 && echo " UCI through polyglot")
 engine2: $e2 (dir ${d2:-none})
 games: $games  time control: $tc  parallel: $jobs  ponder: $ponder$($stm && echo "  engine1 to move")
 openings: $openings ($n_open positions, from $first)
@@ -154,15 +157,19 @@ play_game() {
   local -a uci_w=() uci_b=()
   if [ "$white_is_e1" = 1 ]; then
     fcp=$g1; fd=$gdir/e1; scp=$g2; sd=$gdir/e2
-    $uci2 && uci_b=(-sUCI true)
+    $uci2 && uci_b=(-sUCI)
+    $uci1 && uci_w=(-fUCI)
   else
     fcp=$g2; fd=$gdir/e2; scp=$g1; sd=$gdir/e1
-    $uci2 && uci_w=(-fUCI true)
+    $uci2 && uci_w=(-fUCI)
+    $uci1 && uci_b=(-sUCI)
   fi
   printf 'game %d opening %d engine1 %s\n' "$g" "$pos" \
     "$([ "$white_is_e1" = 1 ] && echo white || echo black)" > "$gdir/meta"
 
-  ( cd "$gdir" && exec env HOME="$gdir/home" /usr/games/xboard \
+  # The UCI adapter is started as "polyglot": /usr/games must be on the path. "-fUCI"
+  # takes no value (a value is read as a game file and the match never starts).
+  ( cd "$gdir" && exec env HOME="$gdir/home" PATH="/usr/games:$PATH" /usr/games/xboard \
       -fcp "$fcp" -fd "$fd" -scp "$scp" -sd "$sd" "${uci_w[@]}" "${uci_b[@]}" \
       -matchMode true -matchGames 1 "${tc_args[@]}" \
       -loadPositionFile "$fens" -loadPositionIndex "$pos" \

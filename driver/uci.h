@@ -1,0 +1,12 @@
+// The UCI dialogue. A first input line "uci" switches the engine to it for the rest of
+// the run; the XBoard interpreter is then never reached again.
+#pragma once
+
+struct ThinkingLine;
+
+extern bool uci_mode;
+
+bool is_uci_request(const char* line);   // the line holds the one word "uci"
+void run_uci();                          // answers "uci", then the dialogue until quit or end of input
+void uci_check_input();                  // the input poll in UCI mode: the lines waiting, the node limit
+void print_uci_thinking(const ThinkingLine& t);   // the search's thinking as an info line

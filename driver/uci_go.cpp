@@ -1,0 +1,230 @@
+// UCI searches: go and its arguments, stop, ponderhit, the node and mate limits, and
+// the bestmove line.
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/make_move.h"
+#include "board/notation.h"
+#include "book/book.h"
+#include "driver/state.h"
+#include "search/time_control.h"
+#include "driver/uci_dialogue.h"
+#include "search/search.h"
+#include "search/split.h"
+
+namespace {
+
+struct UciSearch {
+    bool wait_for_stop = false;   // infinite or ponder: bestmove only after stop or ponderhit
+    bool limited = false;         // a clock, movetime or depth: a ponder hit makes it a timed search
+    int64_t node_limit = 0;       // 0: none
+    int32_t mate_limit = 0;       // moves; 0: none
+};
+UciSearch current;
+
+// The arguments of one go line as given.
+struct GoArgs {
+    int64_t time[2] = {-1, -1};   // wtime, btime; -1: not given
+    int64_t inc[2] = {0, 0};
+    int64_t moves_to_go = 0;
+    int64_t move_time = -1;
+    int64_t depth = 0;
+    int64_t nodes = 0;
+    int64_t mate = 0;
+    bool infinite = false;
+    bool ponder = false;
+};
+
+// The next word when it is a whole decimal number (it is then read); otherwise the
+// word stays for the next argument and the line gets one info string.
+bool take_number(UciWords& w, const char* name, int64_t low, int64_t high, int64_t* out) {
+    char* p = w.rest;
+    while (*p == ' ' || *p == '\t' || *p == '\r') p++;
+    char* end = p;
+    if (*end == '-' || *end == '+') end++;
+    const char* digits = end;
+    while (*end >= '0' && *end <= '9') end++;
+    if (end == digits || (*end && *end != ' ' && *end != '\t' && *end != '\r')) {
+        info_string("go: %s needs a number", name);
+        return false;
+    }
+    errno = 0;
+    long long v = std::strtoll(p, nullptr, 10);
+    const bool overflow = errno == ERANGE;
+    w.rest = end;
+    if (overflow || v < low || v > high) {
+        const long long kept = v < low ? low : high;
+        info_string("go: %s %.*s out of range, %lld used", name, int(end - p > 24 ? 24 : end - p), p, kept);
+        v = kept;
+    }
+    *out = v;
+    return true;
+}
+
+// searchmoves m1 m2 ...: the legal moves among the words up to the next argument.
+void take_search_moves(UciWords& w) {
+    root_filter.count = 0;
+    for (;;) {
+        char* p = w.rest;
+        UciWords peek{p};
+        char* word = next_word(peek);
+        if (!word) return;
+        Move m = std::strlen(word) <= 5 ? coord_to_move(word) : 0;
+        if (!m) {
+            // Not a move: the next argument. The word was cut in place; join it again.
+            if (peek.rest > word + std::strlen(word)) word[std::strlen(word)] = ' ';
+            w.rest = word;
+            return;
+        }
+        w.rest = peek.rest;
+        if (complete_move(main_board, &m) && root_filter.count < max_moves) root_filter.moves[root_filter.count++] = m;
+        else info_string("searchmoves: illegal move %s", word);
+    }
+}
+
+bool read_go(UciWords& w, GoArgs& g) {
+    constexpr int64_t ms_max = INT32_MAX;
+    for (const char* word; (word = next_word(w));) {
+        if (!std::strcmp(word, "wtime")) take_number(w, word, 0, ms_max, &g.time[white]);
+        else if (!std::strcmp(word, "btime")) take_number(w, word, 0, ms_max, &g.time[black]);
+        else if (!std::strcmp(word, "winc")) take_number(w, word, 0, ms_max, &g.inc[white]);
+        else if (!std::strcmp(word, "binc")) take_number(w, word, 0, ms_max, &g.inc[black]);
+        else if (!std::strcmp(word, "movestogo")) take_number(w, word, 1, ms_max, &g.moves_to_go);
+        else if (!std::strcmp(word, "movetime")) take_number(w, word, 1, ms_max, &g.move_time);
+        else if (!std::strcmp(word, "depth")) take_number(w, word, 1, max_ply - 1, &g.depth);
+        else if (!std::strcmp(word, "nodes")) take_number(w, word, 1, INT64_MAX, &g.nodes);
+        else if (!std::strcmp(word, "mate")) take_number(w, word, 1, max_ply / 2, &g.mate);
+        else if (!std::strcmp(word, "infinite")) g.infinite = true;
+        else if (!std::strcmp(word, "ponder")) g.ponder = true;
+        else if (!std::strcmp(word, "searchmoves")) take_search_moves(w);
+        else info_string("go: unknown argument %.40s", word);
+    }
+    return true;
+}
+
+// The limits of the search from the arguments, for the side to move.
+void set_limits(const GoArgs& g) {
+    TimeControl& tc = time_control;
+    const int me = main_board.player, other = main_board.opponent;
+    const bool clock = g.time[me] >= 0;
+    tc.fixed_time = no_time_limit;
+    tc.fixed_depth = 64;
+    tc.moves_to_go = 0;
+    tc.depth_with_clock = false;
+    if (clock) {
+        tc.time_left = int32_t(g.time[me]);
+        tc.opp_time_left = int32_t(g.time[other] >= 0 ? g.time[other] : g.time[me]);
+        tc.increment = int32_t(g.inc[me]);
+        tc.moves_per_control = 0;
+        tc.moves_to_go = int32_t(g.moves_to_go);
+    }
+    if (g.move_time > 0) tc.fixed_time = int32_t(g.move_time);
+    if (g.depth > 0) {
+        tc.fixed_depth = int32_t(g.depth);
+        tc.depth_with_clock = clock;
+    }
+    current.limited = clock || g.move_time > 0 || g.depth > 0;
+    current.node_limit = g.nodes;
+    current.mate_limit = int32_t(g.mate);
+    current.wait_for_stop = g.infinite || g.ponder;
+    tc.pondering = g.ponder;
+    tc.infinite = g.infinite || g.ponder || !current.limited;
+}
+
+// The second move of the principal variation, when it is legal after the best move.
+Move ponder_reply(Move best, uint64_t key) {
+    const SearchNode& root = main_searcher->stack[0];
+    if (root.pv_length < 2 || root.pv[0] != best || main_board.hash_key != key) return 0;
+    char text[8];
+    uci_move_text(best, text);
+    Move m = coord_to_move(text);
+    if (!complete_move(main_board, &m)) return 0;
+    do_move(main_board, m);
+    uci_move_text(root.pv[1], text);
+    Move reply = coord_to_move(text);
+    if (!complete_move(main_board, &reply)) reply = 0;
+    undo_move(main_board);
+    return reply;
+}
+
+void print_bestmove(Move best, uint64_t key) {
+    if (!best) {
+        print_reserved("bestmove 0000\n");
+        return;
+    }
+    char text[8], reply_text[8];
+    uci_move_text(best, text);
+    const Move reply = ponder_reply(best, key);
+    if (!reply) {
+        print_reserved("bestmove %s\n", text);
+        return;
+    }
+    uci_move_text(reply, reply_text);
+    print_reserved("bestmove %s ponder %s\n", text, reply_text);
+}
+
+}  // namespace
+
+void uci_go(UciWords& w) {
+    GoArgs g;
+    root_filter.count = 0;
+    read_go(w, g);
+    finish_bitbase_load();
+    set_limits(g);
+    book_on = own_book() && root_filter.count == 0;
+    const uint64_t key = main_board.hash_key;
+    copy_board(*main_searcher, main_board);
+    const Move best = find_best_move(*main_searcher);
+    root_filter.count = 0;
+    book_on = own_book();
+    while (current.wait_for_stop)
+        if (!run_next_line()) break;
+    current.wait_for_stop = false;
+    time_control.infinite = false;
+    time_control.pondering = false;
+    print_bestmove(best, key);
+}
+
+void uci_stop() {
+    current.wait_for_stop = false;
+    if (search_running.load()) request_stop();
+}
+
+// The ponder search becomes the search for the move: timed from now on, the time it
+// has searched already counting half, as after an XBoard ponder hit.
+void uci_ponderhit() {
+    TimeControl& tc = time_control;
+    if (!tc.pondering) {
+        info_string("ponderhit without a ponder search");
+        return;
+    }
+    tc.pondering = false;
+    current.wait_for_stop = false;
+    if (!search_running.load() || !current.limited) return;
+    tc.infinite = false;
+    allocate_time_after_ponder_hit(game_ply(main_board));
+}
+
+bool uci_waiting() { return current.wait_for_stop; }
+
+void uci_quit_search() {
+    current.wait_for_stop = false;
+    request_stop();
+}
+
+void check_search_limits() {
+    if (!current.node_limit || time_control.pondering || !search_running.load()) return;
+    const int64_t left = current.node_limit - main_searcher_nodes();
+    if (left <= 0) request_stop();
+    else poll_within(int32_t(std::min<int64_t>(left, INT32_MAX)));
+}
+
+void check_mate_limit(int score) {
+    if (current.mate_limit && !time_control.pondering && mate_in(score) > 0 && mate_in(score) <= current.mate_limit)
+        request_stop();
+}
