@@ -68,7 +68,7 @@ bool polled(const Limits& l, int32_t* moved = nullptr) {
     const int32_t before = get_time();
     search_start_time = before - l.elapsed;
     poll_search(*main_searcher);
-    if (moved) *moved = get_time() - before;
+    if (moved) *moved = ms_since(before);
     return reset_limits();
 }
 
