@@ -14,6 +14,10 @@ extern FILE* log_file;
 extern char log_name[256];
 
 int32_t get_time();
+// Milliseconds from a get_time() value to now: the clock wraps every 49.7 days, so the
+// difference is taken modulo 2^32 (a signed subtraction would overflow there).
+inline int32_t clock_diff(int32_t later, int32_t earlier) { return int32_t(uint32_t(later) - uint32_t(earlier)); }
+inline int32_t ms_since(int32_t start) { return clock_diff(get_time(), start); }
 int tokenize(char* text, char** words);   // at most max_words - 1 words; returns count + 1
 bool is_word_separator(char c);           // the separators of tokenize: " =\n\r\t"
 void print_std(const char* format, ...) __attribute__((format(printf, 1, 2)));    // stdout and the log

@@ -64,7 +64,7 @@ void bitbase_loader() {
     int32_t t0 = get_time();
     int cache_bytes = int32_t(uint32_t(egbb_cache_size) << 20);
     egbb_loaded = load_bitbases(egbb_path, cache_bytes);
-    print_std("loading_time = %ds\n", (get_time() - t0) / 1000);
+    print_std("loading_time = %ds\n", (ms_since(t0)) / 1000);
     bitbases_ready = true;
 }
 

@@ -117,7 +117,7 @@ bool run_bench(const char* depth_word) {
         clear_hash();
         const int32_t start = get_time();
         find_best_move(*main_searcher);
-        total_ms += get_time() - start;
+        total_ms += ms_since(start);
         total_nodes += main_searcher->nodes;
         print_reserved("Position %d/%d: %lld nodes\n", i + 1, n_positions, (long long)main_searcher->nodes);
     }

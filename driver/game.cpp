@@ -73,7 +73,7 @@ bool play_move(Move m, uint64_t root_key) {
     if (game_result == game_drawn) print_std("offer draw\n");
     char text[16];
     move_to_coord(m, text);
-    print_log("<%012d>", get_time() - start_time);
+    print_log("<%012d>", ms_since(start_time));
     print_std("move %s\n", text);
     if (game_result != game_running) {
         get_result(main_board, true);

@@ -60,7 +60,7 @@ CommandResult cmd_status(CommandArgs&) {
     if (abort_search || root.count == 0) return command_go_on;
     char text[16];
     move_to_long(root.current_move, text);
-    print_std("stat01: %d %lld %d %d %d %s\n", (get_time() - search_start_time) / 10,
+    print_std("stat01: %d %lld %d %d %d %s\n", (ms_since(search_start_time)) / 10,
               main_searcher_nodes(), search_depth,
               root.count - root.current_index - 1, root.count, text);
     return command_go_on;

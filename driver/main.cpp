@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     char* words[max_words];
     bool first = true;
     while (read_input_line(line)) {
-        print_log("<%012d>", get_time() - start_time);
+        print_log("<%012d>", ms_since(start_time));
         print_log("%s", line);
         if (first && is_uci_request(line)) {
             run_uci();

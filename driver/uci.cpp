@@ -45,7 +45,7 @@ bool read_whole_line(char* line, bool* too_long) {
     }
     line[n] = 0;
     if (any) {
-        print_log("<%012d>", get_time() - start_time);
+        print_log("<%012d>", ms_since(start_time));
         print_log("%s\n", line);
     }
     return any;

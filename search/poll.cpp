@@ -23,7 +23,7 @@ void poll_within(int32_t nodes) {
 }
 
 void poll_search(Searcher& s) {
-    const int32_t elapsed = get_time() - search_start_time;
+    const int32_t elapsed = ms_since(search_start_time);
     if (elapsed != 0) {
         float rate = float(s.nodes) / (float(elapsed) / 100.0f);
         uint32_t per = uint32_t(int64_t(rate));

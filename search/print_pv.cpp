@@ -25,7 +25,7 @@ void print_pv(Searcher& s, int score, int bound) {
     t.score = score;
     t.bound = bound;
     t.nodes = s.nodes;
-    t.time = get_time() - search_start_time;
+    t.time = ms_since(search_start_time);
     const SearchNode& root = s.stack[0];
     t.pv_length = root.pv_length < max_ply ? root.pv_length : max_ply;
     for (int i = 0; i < t.pv_length; i++) t.pv[i] = root.pv[i];

@@ -144,7 +144,7 @@ void set_workers(int state) {
 }
 
 void print_statistics(const Searcher& s) {
-    int elapsed = get_time() - search_start_time;
+    int elapsed = ms_since(search_start_time);
     if (elapsed < 1) elapsed = 1;
     const int nps = int(float(s.nodes) / (float(elapsed) / 1000.0f));
     if (pv_style == 1) {
@@ -291,7 +291,7 @@ void iterate(Searcher& s) {
         }
         store_pv(s);
         reorder_root(root);
-        if (root_fail_low == 0 && !tc.infinite && get_time() - search_start_time >= 0.75 * tc.search_time) {
+        if (root_fail_low == 0 && !tc.infinite && ms_since(search_start_time) >= 0.75 * tc.search_time) {
             request_stop();   // no time for another iteration
             return;
         }

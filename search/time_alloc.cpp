@@ -92,7 +92,7 @@ void allocate_time(int hply) {
 
 void allocate_time_after_ponder_hit(int hply) {
     allocate_time(hply);
-    time_control.search_time += int32_t((get_time() - search_start_time) * 0.5);
+    time_control.search_time += int32_t((ms_since(search_start_time)) * 0.5);
 }
 
 void quarter_search_time() { time_control.search_time = time_control.search_time / 4; }
@@ -106,5 +106,5 @@ void apply_time_limits(int32_t elapsed) {
 }
 
 void check_time_while_waiting() {
-    if (!abort_search.load(std::memory_order_relaxed)) apply_time_limits(get_time() - search_start_time);
+    if (!abort_search.load(std::memory_order_relaxed)) apply_time_limits(ms_since(search_start_time));
 }

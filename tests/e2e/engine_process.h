@@ -11,6 +11,10 @@
 //   EXPECT_EQ(e.wait_exit(), 0);
 //
 // The destructor kills a still running engine and removes the directory.
+//
+// Every wait ends at an event (a line, the end of output, the exit). Its timeout only
+// stops a test that would otherwise hang, so it is generous: a sanitizer build on a
+// loaded two-core machine may be slower than usual by a large factor.
 #pragma once
 #include <string>
 #include <sys/types.h>
@@ -22,6 +26,8 @@
 
 // The whole content of a file (a fixture to copy into the engine's directory).
 std::string file_bytes(const std::string& path);
+
+constexpr int wait_ms = 60000;
 
 class EngineProcess {
 public:
@@ -45,16 +51,16 @@ public:
     void close_input();                   // end of the engine's standard input
 
     // The next output line without its newline; false on timeout or end of output.
-    bool read_line(std::string& line, int timeout_ms = 5000);
+    bool read_line(std::string& line, int timeout_ms = wait_ms);
     // Reads until a line equal to `line` (or starting with it when prefix is set);
     // every line read before it goes to `before` when given.
-    bool wait_for(const std::string& line, int timeout_ms = 5000, std::vector<std::string>* before = nullptr,
+    bool wait_for(const std::string& line, int timeout_ms = wait_ms, std::vector<std::string>* before = nullptr,
                   bool prefix = false);
     // Every line until the end of output (the process closed its side).
-    std::vector<std::string> read_all(int timeout_ms = 5000);
+    std::vector<std::string> read_all(int timeout_ms = wait_ms);
 
     // Exit status once the process has ended; -1 on timeout or death by a signal.
-    int wait_exit(int timeout_ms = 5000);
+    int wait_exit(int timeout_ms = wait_ms);
 
 private:
     std::string dir_;

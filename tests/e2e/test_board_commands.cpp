@@ -45,7 +45,7 @@ TEST(BoardCommands, BoardMovesHistoryMirrorAndPerft) {
     g.e.send("mirror");
     g.e.send("d");
     std::vector<std::string> mirrored;
-    ASSERT_TRUE(g.e.wait_for("\tRNBQKBNR", 5000, &mirrored));
+    ASSERT_TRUE(g.e.wait_for("\tRNBQKBNR", wait_ms, &mirrored));
     ASSERT_GE(mirrored.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(mirrored.end() - 7, mirrored.end()),
               (std::vector<std::string>{"\trnbqkbnr", "\tpppp_ppp", "\t________", "\t____p___", "\t________",
@@ -55,7 +55,7 @@ TEST(BoardCommands, BoardMovesHistoryMirrorAndPerft) {
 
     g.e.send("new");
     g.e.send("perft 3");
-    ASSERT_TRUE(g.e.wait_for("nodes 8902", 20000, nullptr));
+    ASSERT_TRUE(g.e.wait_for("nodes 8902", wait_ms, nullptr));
     ASSERT_TRUE(g.e.read_line(line));
     EXPECT_EQ(line.substr(0, 5), "time ");
     EXPECT_EQ(line.substr(line.size() - 4), " sec");

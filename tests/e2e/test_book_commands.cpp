@@ -22,7 +22,7 @@ std::vector<std::string> run(EngineProcess& e, const std::string& input) {
     EXPECT_TRUE(e.start(""));
     e.send_raw(input);
     e.close_input();
-    std::vector<std::string> lines = e.read_all(20000);
+    std::vector<std::string> lines = e.read_all();
     EXPECT_EQ(e.wait_exit(), 0);
     auto loaded = std::find(lines.begin(), lines.end(), "loading_time = 0s");
     EXPECT_NE(loaded, lines.end());

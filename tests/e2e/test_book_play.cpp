@@ -11,17 +11,16 @@
 
 namespace {
 
-// The default book: run/book.dat as make play lays it out, or built here the same way.
+// The default book, built here from the same games and with the same settings as
+// make play builds run/book.dat: that file may be rewritten while the tests run.
 std::string default_book() {
     static std::string book = [] {
-        std::string made = file_bytes(std::string(FIXTURES_DIR) + "/../../run/book.dat");
-        if (!made.empty()) return made;
         EngineProcess e;
         e.write_file("games.pgn", file_bytes(std::string(DATA_DIR) + "/capablanca.pgn") + "\n" +
                                       file_bytes(std::string(DATA_DIR) + "/carlsen.pgn"));
         EXPECT_TRUE(e.start("build games.pgn book.dat 200000 25 both\nquit\n"));
-        e.read_all(30000);
-        e.wait_exit();
+        e.read_all();
+        EXPECT_EQ(e.wait_exit(), 0);
         return e.read_file("book.dat");
     }();
     return book;
@@ -40,7 +39,7 @@ Answer answer(EngineProcess& e) {
     Answer a;
     static const std::regex thinking(R"(^-?\d+ -?\d+ \d+ \d+ .*)");
     std::string line;
-    while (e.read_line(line, 20000)) {
+    while (e.read_line(line)) {
         if (line == header) a.book_table = true;
         else if (std::regex_match(line, thinking)) a.thinking.push_back(line);
         else if (line.rfind("move ", 0) == 0) {
@@ -52,11 +51,15 @@ Answer answer(EngineProcess& e) {
 }
 
 TEST(BookPlay, AnswersFromTheBookWithoutSearchingAndVaries) {
+    const std::string book = default_book();
+    ASSERT_FALSE(book.empty());
     EngineProcess e;
-    e.write_file("book.dat", default_book());
+    e.write_file("book.dat", book);
     ASSERT_TRUE(e.start("book on\n"));
+    // The start position's two main moves come out 134 and 91 times in 225 draws: 40
+    // games all agree about once in a billion runs, 12 did once in 500.
     std::set<std::string> first_moves;
-    for (int game = 0; game < 12; game++) {
+    for (int game = 0; game < 40; game++) {
         e.send("new");
         e.send("go");
         Answer a = answer(e);
@@ -78,8 +81,10 @@ TEST(BookPlay, LeftAfterSixSilentPliesUntilTheNextSetUp) {
     // A main line of the Nimzo-Indian, well inside the book, played after "new": the book
     // was last heard at the set-up eight plies ago, so the engine searches.
     const char* moves[] = {"d2d4", "g8f6", "c2c4", "e7e6", "b1c3", "f8b4", "e2e3", "e8g8"};
+    const std::string book = default_book();
+    ASSERT_FALSE(book.empty());
     EngineProcess e;
-    e.write_file("book.dat", default_book());
+    e.write_file("book.dat", book);
     ASSERT_TRUE(e.start("book on\n"));
     e.send("new");
     e.send("force");

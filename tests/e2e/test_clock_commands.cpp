@@ -23,7 +23,7 @@ struct Engine {
         settle();
     }
     // Lines up to and including the first that starts with prefix.
-    Lines until(const std::string& prefix, int timeout_ms = 20000) {
+    Lines until(const std::string& prefix, int timeout_ms = wait_ms) {
         Lines lines;
         std::string line;
         while (e.read_line(line, timeout_ms)) {

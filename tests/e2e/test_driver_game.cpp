@@ -20,7 +20,7 @@ int count_prefix(const Lines& lines, const std::string& prefix) {
 }
 
 // Lines up to and including the first that starts with prefix (then the last one).
-Lines until(EngineProcess& e, const std::string& prefix, int timeout_ms = 20000) {
+Lines until(EngineProcess& e, const std::string& prefix, int timeout_ms = wait_ms) {
     Lines lines;
     std::string line;
     while (e.read_line(line, timeout_ms)) {
@@ -33,7 +33,7 @@ Lines until(EngineProcess& e, const std::string& prefix, int timeout_ms = 20000)
 
 // What the engine says before it answers a marker command, that is the output of the
 // commands sent before it.
-Lines settle(EngineProcess& e, int timeout_ms = 20000) {
+Lines settle(EngineProcess& e, int timeout_ms = wait_ms) {
     e.send("name marker");
     Lines lines = until(e, "Hello marker!", timeout_ms);
     if (!lines.empty() && lines.back() == "Hello marker!") lines.pop_back();
@@ -245,7 +245,7 @@ TEST_F(Game, AnalysisRestartsOnEveryMoveAndLeavesOnExit) {
     EXPECT_TRUE(from[1] == '7' || from[1] == '8') << line;
     e.send("exit");
     until(e, "nodes = ");
-    Lines after = settle(e, 5000);
+    Lines after = settle(e);
     EXPECT_EQ(count_prefix(after, "nodes = "), 0);
     // Out of analysis mode, a move is only made.
     e.send("e7e5");
@@ -256,7 +256,7 @@ TEST_F(Game, TheGameRecordGoesToTheLog) {
     e.write_file("log/keep", "");
     start("log on\n");
     send_all({"new", "force", "e2e4", "e7e5", "result 1-0 {White wins}", "quit"});
-    e.read_all(10000);
+    e.read_all();
     EXPECT_EQ(e.wait_exit(), 0);
     std::string log = e.read_file("log/log000.txt");
     const std::string record =
@@ -272,8 +272,8 @@ TEST_F(Game, EndOfInputEndsAnAnalysis) {
     send_all({std::string("setboard ") + middle_game + " w KQ - 0 9", "analyze"});
     until(e, "2 ");
     e.close_input();
-    e.read_all(10000);
-    EXPECT_EQ(e.wait_exit(10000), 0);
+    e.read_all();
+    EXPECT_EQ(e.wait_exit(), 0);
 }
 
 TEST_F(Game, EndOfInputWhilePonderingEndsTheRun) {
@@ -281,8 +281,8 @@ TEST_F(Game, EndOfInputWhilePonderingEndsTheRun) {
     send_all({std::string("setboard ") + middle_game + " b KQ - 0 9", "hard", "st 1", "go"});
     until(e, "pondering after move [");
     e.close_input();
-    e.read_all(10000);
-    EXPECT_EQ(e.wait_exit(10000), 0);
+    e.read_all();
+    EXPECT_EQ(e.wait_exit(), 0);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(EvalCommands, RunevalOverTheFixtureFindsNoAsymmetry) {
     g.e.send("runeval " FIXTURES_DIR "/eval_positions.epd");
     g.e.send("d");
     std::vector<std::string> lines;
-    ASSERT_TRUE(g.e.wait_for("\tRNBQKBNR", 20000, &lines));   // the board afterwards: the start position
+    ASSERT_TRUE(g.e.wait_for("\tRNBQKBNR", wait_ms, &lines));   // the board afterwards: the start position
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "******************************************");
     int positions = 0;

@@ -16,7 +16,7 @@ TEST(FuzzFindings, ClockCommandsDuringAFixedDepthSearchDoNotLiftItsDepth) {
         e.send("go");
         e.send(command);
         std::vector<std::string> lines;
-        ASSERT_TRUE(e.wait_for("move ", 20000, &lines, true));
+        ASSERT_TRUE(e.wait_for("move ", wait_ms, &lines, true));
         for (const std::string& l : lines) EXPECT_NE(l.substr(0, 2), "7 ") << l;   // no seventh iteration
         e.send("quit");
         EXPECT_EQ(e.wait_exit(), 0);

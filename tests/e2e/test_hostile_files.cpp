@@ -17,7 +17,7 @@ const std::string fixtures = FIXTURES_DIR;
 // The protover reply, "feature done=1" last.
 bool answers_protover(EngineProcess& e, std::vector<std::string>* before) {
     e.send("protover 2");
-    return e.wait_for("feature done=1", 10000, before);
+    return e.wait_for("feature done=1", wait_ms, before);
 }
 
 TEST(HostileFiles, CutBitbaseLibraryIsNotLoaded) {
@@ -35,7 +35,7 @@ TEST(HostileFiles, CutBitbaseLibraryIsNotLoaded) {
               (std::vector<std::string>{"feature done=0", "EgbbProbe not Loaded!", "loading_time = 0s"}));
     e.send("sd 2");
     e.send("go");
-    ASSERT_TRUE(e.wait_for("move ", 10000, nullptr, true));
+    ASSERT_TRUE(e.wait_for("move ", wait_ms, nullptr, true));
     e.send("quit");
     EXPECT_TRUE(e.wait_for("Bye Bye"));
     EXPECT_EQ(e.wait_exit(), 0);
@@ -65,7 +65,7 @@ TEST(HostileFiles, MergeWithADirectoryEndsAtOnceWithoutOutput) {
     e.send("merge a.dat books out.dat 1 1");
     e.send("quit");
     std::vector<std::string> lines;
-    ASSERT_TRUE(e.wait_for("Bye Bye", 5000, &lines));
+    ASSERT_TRUE(e.wait_for("Bye Bye", wait_ms, &lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"book file books is not a regular file!",
                                                "book file books is not a regular file!"}));
     EXPECT_EQ(e.wait_exit(), 0);
@@ -87,7 +87,7 @@ TEST(HostileFiles, BuildAndMergeIntoTheOpenBookShowTheNewBook) {
         e.send("new");
         e.send("book");
         e.send("name x");
-        e.wait_for("Hello x!", 5000, &lines);
+        e.wait_for("Hello x!", wait_ms, &lines);
         return lines;
     };
     std::vector<std::string> lines = book_after("build games.pgn book.dat 100 20 both");

@@ -17,13 +17,13 @@ const char* ini = "ht 4\neht 1\npht 1\nmt 1\nbook off\negbb_load_type 0\n";
 bool ready(EngineProcess& e, const char* config = ini) {
     if (!e.start(config)) return false;
     e.send("name ready");
-    return e.wait_for("Hello ready!", 10000);
+    return e.wait_for("Hello ready!");
 }
 
 // The lines up to and including `last`.
 std::vector<std::string> lines_until(EngineProcess& e, const std::string& last) {
     std::vector<std::string> lines;
-    if (e.wait_for(last, 10000, &lines)) lines.push_back(last);
+    if (e.wait_for(last, wait_ms, &lines)) lines.push_back(last);
     return lines;
 }
 
@@ -75,7 +75,7 @@ TEST(ThreadsE2e, AnnouncesSmpAndTakesTheGuiCores) {
     ASSERT_TRUE(ready(e));
     e.send("protover 2");
     std::vector<std::string> features;
-    ASSERT_TRUE(e.wait_for("feature done=1", 10000, &features));
+    ASSERT_TRUE(e.wait_for("feature done=1", wait_ms, &features));
     bool smp = false;
     for (const std::string& f : features) smp |= f.find("smp=1") != std::string::npos;
     EXPECT_TRUE(smp);
@@ -93,27 +93,27 @@ TEST(ThreadsE2e, PlayPonderAndAnalyseWithFourThreads) {
     e.send("new");
     e.send("sd 7");
     e.send("go");
-    ASSERT_TRUE(e.wait_for("move ", 30000, nullptr, true));
+    ASSERT_TRUE(e.wait_for("move ", wait_ms, nullptr, true));
 
     e.send("new");
     e.send("hard");
     e.send("sd 30");
     e.send("level 0 0:30 0");
     e.send("e2e4");
-    ASSERT_TRUE(e.wait_for("move ", 30000, nullptr, true));   // then it ponders
+    ASSERT_TRUE(e.wait_for("move ", wait_ms, nullptr, true));   // then it ponders
     e.send("mt 2");
-    EXPECT_TRUE(e.wait_for("Error (command not legal now): mt", 10000));
+    EXPECT_TRUE(e.wait_for("Error (command not legal now): mt"));
     e.send("new");
     e.send("easy");
 
     e.send("setboard r1bqkb1r/1ppp1ppp/p1n5/1B2p3/3Pn3/5N2/PPP2PPP/RNBQ1RK1 w kq - 0 1");
     e.send("analyze");
     std::vector<std::string> thinking;
-    ASSERT_TRUE(e.wait_for("9 ", 60000, &thinking, true));
+    ASSERT_TRUE(e.wait_for("9 ", wait_ms, &thinking, true));
     e.send(".");
-    EXPECT_TRUE(e.wait_for("stat01: ", 10000, nullptr, true));
+    EXPECT_TRUE(e.wait_for("stat01: ", wait_ms, nullptr, true));
     e.send("exit");
-    EXPECT_TRUE(e.wait_for("lazy_eval = ", 10000, nullptr, true));
+    EXPECT_TRUE(e.wait_for("lazy_eval = ", wait_ms, nullptr, true));
     e.send("mt 1");
     EXPECT_EQ(lines_until(e, "processors [1]"), thread_lines("-", "terminated", {3, 2, 1}, 1));
     e.send("quit");

@@ -37,20 +37,39 @@ struct Limits {
     int search_time, max_time, fail_low, elapsed;
 };
 
-bool aborts(const Limits& l) {
+void set_limits(const Limits& l) {
     time_control.infinite = l.infinite;
     time_control.search_time = l.search_time;
     time_control.max_time = l.max_time;
     root_fail_low = l.fail_low;
-    search_start_time = get_time() - l.elapsed;
     abort_search = 0;
-    PipedInput input;
-    poll_search(*main_searcher);
+}
+
+bool reset_limits() {
     bool result = abort_search != 0;
     abort_search = 0;
     root_fail_low = 0;
     time_control.infinite = false;
     return result;
+}
+
+// The decision alone, on the given elapsed time: no clock is read.
+bool aborts(const Limits& l) {
+    set_limits(l);
+    apply_time_limits(l.elapsed);
+    return reset_limits();
+}
+
+// A poll of the input l.elapsed ms after the search started; *moved gets how far the
+// clock went on while the poll ran (a loaded machine may stop the test anywhere).
+bool polled(const Limits& l, int32_t* moved = nullptr) {
+    set_limits(l);
+    PipedInput input;
+    const int32_t before = get_time();
+    search_start_time = before - l.elapsed;
+    poll_search(*main_searcher);
+    if (moved) *moved = ms_since(before);
+    return reset_limits();
 }
 
 TEST(InputPoll, TimeChecks) {
@@ -61,6 +80,10 @@ TEST(InputPoll, TimeChecks) {
     EXPECT_TRUE(aborts({false, 1000, 5000, 1, 5100}));
     EXPECT_FALSE(aborts({true, 0, 0, 0, 9000}));          // pondering or analysing
     EXPECT_TRUE(aborts({false, 0, 0, 0, 0}));             // a clock of 0 stops at the first poll
+    // The poll applies them on its own clock: only a later clock could change these.
+    EXPECT_TRUE(polled({false, 1000, 5000, 0, 1200}));
+    EXPECT_TRUE(polled({false, 0, 0, 0, 0}));
+    EXPECT_FALSE(polled({true, 0, 0, 0, 9000}));
 }
 
 TEST(InputPoll, IntervalFollowsTheNodeRate) {
@@ -70,9 +93,13 @@ TEST(InputPoll, IntervalFollowsTheNodeRate) {
     } cases[] = {{1000000, 1000, 100000}, {300000, 1000, 30000}, {1000, 1000, 5000}, {50000000, 1000, 100000}};
     for (const Case& c : cases) {
         main_searcher->nodes = c.nodes;
-        aborts({true, 0, 0, 0, c.elapsed});
-        // The clock may move on a little before the poll reads it.
-        EXPECT_NEAR(poll_interval, c.interval, c.interval / 30) << c.nodes;
+        int32_t moved = 0;
+        polled({true, 0, 0, 0, c.elapsed}, &moved);
+        // The clock may move on before the poll reads it: the rate it sees is lower by
+        // elapsed / (elapsed + moved) at most.
+        EXPECT_LE(poll_interval, c.interval) << c.nodes;
+        EXPECT_GE(poll_interval, int(int64_t(c.interval) * c.elapsed / (c.elapsed + moved)) - 1)
+            << c.nodes << ", the clock moved " << moved << " ms";
     }
     main_searcher->nodes = 0;
 }

@@ -53,6 +53,19 @@ TEST(DriverTokenize, SplitsAtEverySeparatorRun) {
     EXPECT_EQ(m.list[max_words - 1], nullptr);
 }
 
+// The millisecond clock is cut to 32 bits and wraps every 49.7 days; a span across the
+// wrap must come out as the time that passed.
+TEST(DriverClock, DifferencesHoldAcrossTheWrap) {
+    struct Case { int32_t later, earlier, want; };
+    const Case cases[] = {
+        {1500, 500, 1000},
+        {INT32_MIN + 4, INT32_MAX - 5, 10},
+        {5, -5, 10},
+        {INT32_MAX - 5, INT32_MIN + 4, -10},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clock_diff(c.later, c.earlier), c.want) << c.later << " " << c.earlier;
+}
+
 TEST(DriverInterpreter, MissingArgumentsAreReportedAndChangeNothing) {
     reset_clock();
     bool r = false;

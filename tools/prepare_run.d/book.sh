@@ -37,6 +37,8 @@ if grep -q "Incorrect move\|Book buffer overflow" "$tmp/build.log" || ! grep -q 
   exit 1
 fi
 mkdir -p "$REPO/run"
-mv "$tmp/book.dat" "$BOOK"
+# Copied next to it, then renamed: a reader sees the old book or the new one, never a
+# half-written file (a move from another file system would write it in place).
+cp "$tmp/book.dat" "$BOOK.tmp" && mv -f "$BOOK.tmp" "$BOOK" || { rm -f "$BOOK.tmp"; exit 1; }
 echo "book: built run/book.dat from $(grep -c '^\[Result ' "$tmp/games.pgn") games:" \
   "$(tr '\r' '\n' < "$tmp/build.log" | grep -E '^[wb]_positions' | tr '\n' ' ' | sed 's/ $//')"
