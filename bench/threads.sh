@@ -2,8 +2,11 @@
 # Parallel search benchmark: the fixed position set searched to a fixed depth with 1, 2,
 # 4 and 8 threads (up to the machine's cores), each run RUNS times; prints the medians of
 # time to depth, nodes per second, splits and bad splits per second, and their ratios to
-# one thread.
-# Usage: bench/threads.sh [build-dir] (DEPTH, RUNS, THREADS and POSITIONS may be set).
+# one thread; the share of the threads' time spent waiting for work (from the build's
+# bench_threads_idle); and, when Debian's glaurung is installed, its time to depth
+# GLAURUNG_DEPTH (default DEPTH) with as many threads, and its ratios.
+# Usage: bench/threads.sh [build-dir] (DEPTH, RUNS, THREADS, POSITIONS, GLAURUNG_DEPTH may
+# be set; GLAURUNG_DEPTH=0 leaves glaurung out).
 BUILD=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 ENGINE=$(cd "$BUILD" 2> /dev/null && pwd)/vorlane

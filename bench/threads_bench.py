@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the engine's runsearch over a position file at a fixed depth with several thread
-counts and prints the medians of time to depth, nodes per second and splits per second.
+counts and prints the medians of time to depth, nodes per second, splits per second and
+the idle share, with glaurung's time to depth beside them when it is installed.
 
 Arguments: engine positions depth runs "thread counts"
 """
@@ -15,17 +16,28 @@ sys.dont_write_bytecode = True     # no __pycache__ in the tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import run_dir  # noqa: E402
 from runsearch import STATS  # noqa: E402
+from uci_engine import UciEngine  # noqa: E402
 
 SPLITS = re.compile(r"^lazy_eval = \d+ splits = (\d+) badsplits = (\d+)")
+IDLE = re.compile(r"^idle share ([\d.]+)%")
+GLAURUNG = "/usr/games/glaurung"
 
 
 def one_run(engine, positions, depth, threads):
-    """Totals over the position set: (nodes, milliseconds, splits, bad splits, searches)."""
+    """Totals over the position set: (nodes, milliseconds, splits, bad splits, searches,
+    idle share in percent). The engine's start-up in bench_threads_idle, when built beside
+    it, also measures the time the threads waited for work."""
+    idle_engine = os.path.join(os.path.dirname(engine), "bench_threads_idle")
     with tempfile.TemporaryDirectory() as work:
         run_dir.bench(work, [("mt", threads)])
-        out = subprocess.run([engine], cwd=work, input=f"sd {depth}\nrunsearch {positions}\n",
+        if os.access(idle_engine, os.X_OK):
+            run = dict(args=[idle_engine, "sd", str(depth), "runsearch", positions], input="")
+        else:
+            run = dict(args=[engine], input=f"sd {depth}\nrunsearch {positions}\n")
+        out = subprocess.run(run["args"], cwd=work, input=run["input"],
                              capture_output=True, text=True, timeout=3600).stdout
     nodes = ms = splits = bad = searches = 0
+    idle = None
     for line in out.splitlines():
         m = STATS.match(line)
         if m:
@@ -36,7 +48,23 @@ def one_run(engine, positions, depth, threads):
         if m:
             splits += int(m.group(1))
             bad += int(m.group(2))
-    return nodes, ms, splits, bad, searches
+        m = IDLE.match(line)
+        if m:
+            idle = float(m.group(1))
+    return nodes, ms, splits, bad, searches, idle
+
+
+def glaurung_run(positions, depth, threads):
+    """Glaurung to `depth` on every position with `threads`: (nodes, milliseconds)."""
+    fens = [" ".join(line.split()[:4]) + " 0 1" for line in open(positions) if line.strip()]
+    engine = UciEngine([GLAURUNG], (("Hash", 64), ("Threads", threads)))
+    nodes = ms = 0
+    for fen in fens:
+        n, t = engine.search(fen, 0, depth)
+        nodes += n
+        ms += t
+    engine.close()
+    return nodes, ms
 
 
 def main():
@@ -49,7 +77,8 @@ def main():
     print(f"threads bench: {positions.rsplit('/', 1)[-1]}, sd {depth}, median of {runs} runs, {cores} cores (nproc)")
     if skipped:
         print(f"threads bench: {' '.join(map(str, skipped))} threads not measured: more than the {cores} cores")
-    base = None
+    base = g_base = None
+    glaurung_depth = int(os.environ.get("GLAURUNG_DEPTH", depth)) if os.access(GLAURUNG, os.X_OK) else 0
     for threads in counts:
         results = [one_run(engine, positions, depth, threads) for _ in range(runs)]
         if any(r[4] == 0 for r in results):
@@ -60,12 +89,24 @@ def main():
         nodes = statistics.median(r[0] for r in results)
         splits = statistics.median(r[2] * 1000 / max(r[1], 1) for r in results)
         bad = statistics.median(r[3] * 1000 / max(r[1], 1) for r in results)
+        idles = [r[5] for r in results if r[5] is not None]
+        idle = f", idle {statistics.median(idles):4.1f}%" if idles else ""
         if base is None:
             base = (ms, nps)
+        glaurung = ""
+        if glaurung_depth:
+            g = [glaurung_run(positions, glaurung_depth, threads) for _ in range(runs)]
+            g_ms = statistics.median(r[1] for r in g)
+            g_nps = statistics.median(r[0] * 1000 / max(r[1], 1) for r in g)
+            if g_base is None:
+                g_base = (g_ms, g_nps)
+            glaurung = (f"; glaurung depth {glaurung_depth} {g_ms / 1000:6.2f} s (ratio {g_ms / g_base[0]:.2f}), "
+                        f"nodes/s ratio {g_nps / g_base[1]:.2f}")
         print(f"threads {threads:2d}: time to depth {ms / 1000:7.2f} s (ratio {ms / base[0]:.2f}), "
               f"{nps / 1e6:6.2f} M nodes/s (ratio {nps / base[1]:.2f}, {nps / base[1] / threads:.2f} per thread), "
-              f"nodes {int(nodes)}, splits {splits:7.1f}/s, bad splits {bad:6.1f}/s")
-    print("threads bench goals: nodes/s ratio >= 0.9 x threads up to 8; time to depth ratio <= 0.40 at 4, <= 0.28 at 8")
+              f"nodes {int(nodes)}, splits {splits:7.1f}/s, bad splits {bad:6.1f}/s{idle}{glaurung}")
+    print("threads bench goals: nodes/s ratio >= 3.6 at 4, >= 6.8 at 8; "
+          "time to depth ratio <= 0.33 at 4, <= 0.22 at 8 and below glaurung's")
 
 
 if __name__ == "__main__":

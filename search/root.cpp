@@ -138,7 +138,7 @@ void reorder_root(SearchNode& root) {
 
 // Under smp_lock: a thread that is just leaving a piece of work sets its own state there.
 void set_workers(int state) {
-    std::lock_guard<std::mutex> guard(smp_lock);
+    std::lock_guard<SpinLock> guard(smp_lock);
     const int n = n_processors.load();
     for (int i = 1; i < n; i++) processors[i].state = state;
 }
@@ -194,14 +194,12 @@ struct EasyMove {
     int score = 0;
 };
 
-void reset_counters(Searcher& s) {
+void start_search(Searcher& s) {
     s.current_node = &s.stack[0];
     s.ply = 0;
-    s.full_evals = s.lazy_evals = s.splits = s.bad_splits = s.egbb_probes = 0;
+    clear_counters(s);
     s.stop = 0;
-    s.nodes = s.qnodes = 0;
     s.seldepth = 0;
-    s.poll_nodes = 0;
     abort_search = 0;
     start_polling();
     search_depth = 1;
@@ -395,7 +393,7 @@ Move find_best_move(Searcher& s) {
         print_std("Error (command not legal now): search\n");
         return 0;
     }
-    reset_counters(s);
+    start_search(s);
     bool search_needed;
     Move m = root_list_or_answer(s, &search_needed);
     if (!search_needed) return end_search(m);
@@ -403,11 +401,14 @@ Move find_best_move(Searcher& s) {
     if (!time_control.infinite) allocate_time(game_ply(s));
     set_workers(processor_wait);
     while (n_idle.load() < n_processors.load() - 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto started = std::chrono::steady_clock::now();
     if (!egbb_root_mode) {
         egbb_ply_limit = 0;
         order_by_qsearch(s);
     }
     iterate(s);
+    const auto searched = std::chrono::steady_clock::now() - started;
+    searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
 
     print_statistics(s);
     set_workers(processor_sleep);

@@ -3,6 +3,7 @@
 // carries on with the owner on its own thread.
 #include "search/split.h"
 
+#include <chrono>
 #include <thread>
 
 #include "hash/tt.h"
@@ -13,8 +14,17 @@
 
 namespace {
 
-constexpr int max_split_workers = 4;   // waiting threads taken per split point
-constexpr int pool_size = int(sizeof searcher_pool / sizeof searcher_pool[0]);
+constexpr int max_split_workers = max_processors;   // waiting threads taken per split point
+constexpr int pool_size = searcher_pool_size;
+constexpr int pool_part = (pool_size - 1) / max_processors;   // pool Searchers a slot tries first
+
+// Split points that may still have moves for a thread that joins late: a hint that lets
+// waiting threads leave smp_lock alone while there is nothing to join.
+std::atomic<int32_t> joinable_points{0};
+
+// The picker's last stage (bad captures) and the evasions in check leave too few moves
+// to share.
+inline bool last_picker_stage(int32_t gen_status) { return gen_status >= picking_bad_captures; }
 
 // The bounds and best result of one side of a split node, handed to the other.
 void take_result(SearchNode& to, const SearchNode& from) {
@@ -25,49 +35,40 @@ void take_result(SearchNode& to, const SearchNode& from) {
     to.beta = from.beta;
 }
 
-// What a copy needs of each node from the root to the split node.
-void copy_node(SearchNode& to, const SearchNode& from) {
-    take_result(to, from);
-    to.current_move = from.current_move;
-    to.count = from.count;
-    to.hash_move = from.hash_move;
-    to.hash_result = from.hash_result;
-    to.hash_depth = from.hash_depth;
-    to.hash_score = from.hash_score;
-    to.extended = from.extended;
-    to.reduction = from.reduction;
-    to.mate_threat = from.mate_threat;
-    to.depth = from.depth;
-    to.saved_alpha = from.saved_alpha;
-    to.saved_beta = from.saved_beta;
-    to.saved_depth = from.saved_depth;
-    to.node_type = from.node_type;
-    to.next_node_type = from.next_node_type;
-    to.search_state = from.search_state;
-    to.eval_work[0] = from.eval_work[0];
-    to.eval_work[1] = from.eval_work[1];
-    to.eval_flags = from.eval_flags;
+void copy_killers(Searcher& to, const Searcher& from) {
+    for (int p = 0; p < max_ply; p++) {
+        to.stack[p].killer[0] = from.stack[p].killer[0];
+        to.stack[p].killer[1] = from.stack[p].killer[1];
+    }
 }
 
-// Under smp_lock. A copy for slot i, or nullptr when the pool is exhausted.
+void open_split_point(Searcher& s) {
+    if (!s.joinable.exchange(1, std::memory_order_relaxed)) joinable_points.fetch_add(1, std::memory_order_relaxed);
+}
+
+void close_split_point(Searcher& s) {
+    if (s.joinable.exchange(0, std::memory_order_relaxed)) joinable_points.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Under smp_lock (and the owner's lock once the split node is shared). A copy for slot
+// i, or nullptr when the pool is exhausted.
 Searcher* attach_copy(Searcher& owner, int i) {
+    // Each slot looks in its own part of the pool first: a copy that this thread ran
+    // before is still in its caches.
     Searcher* c = nullptr;
-    for (int k = 1; k < pool_size; k++)
-        if (!searcher_pool[k].in_use) {
-            c = &searcher_pool[k];
-            break;
-        }
+    const int first = 1 + i * pool_part;
+    for (int k = 0; k < pool_size - 1 && !c; k++) {
+        Searcher& candidate = searcher_pool[1 + (first - 1 + k) % (pool_size - 1)];
+        if (!candidate.in_use) c = &candidate;
+    }
     if (!c) return nullptr;
     // A thread may carry on with an owner whose copies run on any slot, so copies are kept
     // by place, not by slot: two copies of one owner can never take the same entry.
     int place = 0;
     while (owner.workers[place]) place++;
     copy_board(*c, owner);
-    for (int p = 0; p <= owner.ply; p++) copy_node(c->stack[p], owner.stack[p]);
-    for (int p = 0; p < max_ply; p++) {
-        c->stack[p].killer[0] = owner.stack[p].killer[0];
-        c->stack[p].killer[1] = owner.stack[p].killer[1];
-    }
+    for (int p = 0; p <= owner.ply; p++) static_cast<NodeFrame&>(c->stack[p]) = owner.stack[p];
+    copy_killers(*c, owner);
     SearchNode& split = c->stack[owner.ply];
     split.pv_length = owner.ply;
     split.best_move = 0;
@@ -77,13 +78,12 @@ Searcher* attach_copy(Searcher& owner, int i) {
     set_slot(*c, i);
     c->stop.store(0, std::memory_order_relaxed);
     c->cutoff.store(0, std::memory_order_relaxed);
+    c->joinable.store(0, std::memory_order_relaxed);
     c->split_ply = owner.ply;
     c->in_use = 1;
     c->n_workers = 0;
     for (Searcher*& w : c->workers) w = nullptr;
-    c->nodes = c->qnodes = 0;
-    c->poll_nodes = 0;
-    c->full_evals = c->lazy_evals = c->splits = c->bad_splits = c->egbb_probes = 0;
+    clear_counters(*c);
     c->worker_index = place;
     processors[i].searcher = c;
     owner.workers[place] = c;
@@ -105,18 +105,52 @@ void detach_all(Searcher& owner) {
 
 void release(Searcher& c) { c.in_use = 0; }
 
+// Under smp_lock: the open split point nearest the root below s (s included), the one
+// whose moves are worth most to a thread that joins late.
+Searcher* best_open_point(Searcher& s, Searcher* best) {
+    if (s.n_workers == 0) return best;
+    if (s.joinable.load(std::memory_order_relaxed) && !s.stop.load(std::memory_order_relaxed) &&
+        !s.cutoff.load(std::memory_order_relaxed) && (!best || s.current_node->depth > best->current_node->depth))
+        best = &s;
+    for (Searcher* c : s.workers)
+        if (c) best = best_open_point(*c, best);
+    return best;
+}
+
+}  // namespace
+
+bool join_split_point(int slot) {
+    if (abort_search.load(std::memory_order_relaxed)) return false;
+    Processor& p = processors[slot];
+    std::lock_guard<SpinLock> guard(smp_lock);
+    if (p.state.load() != processor_wait) return false;
+    Searcher* owner = best_open_point(*main_searcher, nullptr);
+    if (!owner) return false;
+    std::lock_guard<SpinLock> inner(owner->lock);
+    if (!attach_copy(*owner, slot)) return false;
+    p.state = processor_go;
+    return true;
+}
+
+namespace {
+
 // Slot 0 is the thread that watches the clock; while it waits for work the time limits
 // still end the search on time. Input waits until it searches again: a command could
 // read the main Searcher while another thread runs it.
 void wait_for_work(Processor& p, int slot) {
+    const auto start = std::chrono::steady_clock::now();
     int spins = 0;
     while (p.state.load() == processor_wait) {
+        if (joinable_points.load(std::memory_order_relaxed) > 0 && join_split_point(slot)) break;
         std::this_thread::yield();
         if (slot == 0 && ++spins >= 64) {
             spins = 0;
             check_time_while_waiting();
         }
     }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    idle_us[slot].fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(waited).count(),
+                            std::memory_order_relaxed);
 }
 
 enum WorkEnd : int { back_to_root, back_to_loop };
@@ -132,12 +166,13 @@ WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
             continue;
         }
         if (Searcher* owner = s->parent) {
-            std::lock_guard<std::mutex> guard(smp_lock);
+            std::lock_guard<SpinLock> guard(smp_lock);
             {
-                std::lock_guard<std::mutex> inner(owner->lock);
+                std::lock_guard<SpinLock> inner(owner->lock);
                 merge_copy(*s);
             }
             release(*s);
+            if (owner->n_workers == 0) close_split_point(*owner);
             if (owner->n_workers != 0) {
                 // Slot 0 may already have been handed the main Searcher back (resume).
                 if (p.state.load() == processor_go) {
@@ -155,7 +190,7 @@ WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
         }
         if (slot == 0) return back_to_root;
         // The main Searcher finished on this thread: slot 0 takes it back to the root.
-        std::lock_guard<std::mutex> guard(smp_lock);
+        std::lock_guard<SpinLock> guard(smp_lock);
         set_slot(*s, 0);
         processors[0].searcher = s;
         processors[0].state = processor_resume;
@@ -170,10 +205,13 @@ WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
 int check_split(Searcher& s) {
     const SearchNode& n = *s.current_node;
     const int depth_limit = smp_depth.load(std::memory_order_relaxed);
+    // A copy never splits its split node again; the main Searcher may split the node its
+    // own work started at (a reply to a root move).
+    const bool own_split_node = s.parent && s.ply == s.split_ply;
     if ((n.depth >> 3) <= depth_limit || n_idle.load(std::memory_order_relaxed) <= 0 ||
-        s.stop.load(std::memory_order_relaxed) || s.ply == s.split_ply || n.gen_status >= 6)
+        s.stop.load(std::memory_order_relaxed) || own_split_node || last_picker_stage(n.gen_status))
         return 0;
-    std::lock_guard<std::mutex> guard(smp_lock);
+    std::lock_guard<SpinLock> guard(smp_lock);
     if (n_idle.load(std::memory_order_relaxed) <= 0) return 0;
     const int threads = n_processors.load(std::memory_order_relaxed);
     for (int i = 0; i < threads && s.n_workers < max_split_workers; i++)
@@ -184,6 +222,7 @@ int check_split(Searcher& s) {
         return 0;
     }
     s.splits++;
+    open_split_point(s);
     for (Searcher* c : s.workers)
         if (c) processors[c->processor_id].state = processor_go;
     return 1;
@@ -192,10 +231,13 @@ int check_split(Searcher& s) {
 int next_split_move(Searcher& c) {
     Searcher& owner = *c.parent;
     SearchNode& cn = *c.current_node;
-    std::lock_guard<std::mutex> guard(owner.lock);
+    std::lock_guard<SpinLock> guard(owner.lock);
     SearchNode& pn = *owner.current_node;
     const Move m = next_move(owner);
-    if (!m) return 0;
+    if (!m) {
+        close_split_point(owner);
+        return 0;
+    }
     cn.count = pn.count;
     cn.current_index = pn.current_index;
     cn.current_move = m;
@@ -215,14 +257,7 @@ int next_split_move(Searcher& c) {
 
 void merge_copy(Searcher& c) {
     Searcher& owner = *c.parent;
-    owner.nodes += c.nodes;
-    owner.qnodes += c.qnodes;
-    owner.poll_nodes += c.poll_nodes;
-    owner.full_evals += c.full_evals;
-    owner.lazy_evals += c.lazy_evals;
-    owner.splits += c.splits;
-    owner.bad_splits += c.bad_splits;
-    owner.egbb_probes += c.egbb_probes;
+    add_counters(owner, c);
     c.ply = owner.ply;
     c.hply = owner.hply;
     c.current_node = &c.stack[c.ply];
@@ -234,10 +269,7 @@ void merge_copy(Searcher& c) {
             for (int i = c.ply; i < cn.pv_length; i++) pn.pv[i] = cn.pv[i];
             pn.pv_length = cn.pv_length;
         }
-        for (int p = 0; p < max_ply; p++) {
-            owner.stack[p].killer[0] = c.stack[p].killer[0];
-            owner.stack[p].killer[1] = c.stack[p].killer[1];
-        }
+        copy_killers(owner, c);
     }
     owner.workers[c.worker_index] = nullptr;
     owner.n_workers--;
@@ -249,21 +281,23 @@ void stop_copies(Searcher& s) {
     for (Searcher* c : s.workers) {
         if (!c) continue;
         if (c->n_workers > 0) stop_copies(*c);
+        close_split_point(*c);
         c->stop.store(1, std::memory_order_relaxed);
     }
 }
 
 void signal_cutoff(Searcher& c) {
     Searcher& owner = *c.parent;
-    std::lock_guard<std::mutex> guard(smp_lock);
+    std::lock_guard<SpinLock> guard(smp_lock);
     if (owner.cutoff.load(std::memory_order_relaxed)) return;
     stop_copies(owner);
+    close_split_point(owner);
     owner.cutoff.store(1, std::memory_order_relaxed);
     owner.bad_splits++;
 }
 
 long long main_searcher_nodes() {
-    std::lock_guard<std::mutex> guard(smp_lock);
+    std::lock_guard<SpinLock> guard(smp_lock);
     return (long long)main_searcher->nodes;
 }
 
@@ -284,12 +318,12 @@ void worker_loop(int slot) {
                 break;
             case processor_wait:
                 {
-                    std::lock_guard<std::mutex> guard(smp_lock);
+                    std::lock_guard<SpinLock> guard(smp_lock);
                     n_idle++;
                 }
                 wait_for_work(p, slot);
                 {
-                    std::lock_guard<std::mutex> guard(smp_lock);
+                    std::lock_guard<SpinLock> guard(smp_lock);
                     n_idle--;
                 }
                 break;

@@ -1,4 +1,15 @@
 // Split points: idle threads get copies of a node's Searcher and share its moves.
+//
+// Lock rules:
+// - smp_lock guards the slots' states and Searchers, n_idle, and every Searcher's in_use,
+//   parent, workers, n_workers and processor_id: a split point is made, joined, stopped
+//   and dissolved under it.
+// - An owner's lock guards its split node (picker, bounds, best result, principal
+//   variation) while copies share it. next_split_move takes the owner's lock only.
+// - Order: smp_lock first, then owner locks from the outer split point inward; merging
+//   and joining hold smp_lock and then the owner's lock.
+// - Read without a lock: stop, cutoff, joinable, n_idle (hints), the history and
+//   transposition tables.
 #pragma once
 
 struct Searcher;
@@ -14,6 +25,9 @@ bool search_node(Searcher& s, SearchEntry from);
 
 void worker_loop(int slot);
 int check_split(Searcher& s);          // 1 when the node was split; the slot now holds a copy
+// A waiting slot takes a copy of the open split point nearest the root, as if that
+// split had taken it; false when there is none.
+bool join_split_point(int slot);
 int next_split_move(Searcher& copy);   // 1 and the move in the copy's node, 0 when none left
 void signal_cutoff(Searcher& copy);    // a copy's move failed high at its split node
 void stop_copies(Searcher& s);         // stop every copy working for s, recursively

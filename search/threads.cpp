@@ -13,8 +13,15 @@
 Processor processors[max_processors];
 std::atomic<int32_t> n_processors{1};
 std::atomic<int32_t> n_idle{0};
-std::mutex smp_lock;
+SpinLock smp_lock;
 std::atomic<int32_t> smp_depth{4};
+std::atomic<int64_t> idle_us[max_processors];
+std::atomic<int64_t> searching_us{0};
+
+void reset_idle_time() {
+    for (auto& t : idle_us) t.store(0);
+    searching_us.store(0);
+}
 
 void init_processors() {
     for (Processor& p : processors) {
@@ -92,7 +99,7 @@ void stop_thread(int slot) {
     Processor& p = processors[slot];
     p.searcher = nullptr;
     {
-        std::lock_guard<std::mutex> guard(smp_lock);
+        std::lock_guard<SpinLock> guard(smp_lock);
         p.state = processor_dead;
     }
     while (thread_running[slot].load()) std::this_thread::yield();

@@ -2,7 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include "base/spin_lock.h"
 #include "board/types.h"
 
 struct Searcher;
@@ -20,8 +20,14 @@ struct Processor {
 extern Processor processors[max_processors];
 extern std::atomic<int32_t> n_processors;
 extern std::atomic<int32_t> n_idle;   // changed under smp_lock, read as a hint
-extern std::mutex smp_lock;
+extern SpinLock smp_lock;
 extern std::atomic<int32_t> smp_depth;   // "smp_depth" may arrive while workers read it
+
+// Time each slot spent waiting for work during searches, and the searches' own time
+// (microseconds), summed until reset: what the thread benchmark reports as idle share.
+extern std::atomic<int64_t> idle_us[max_processors];
+extern std::atomic<int64_t> searching_us;
+void reset_idle_time();
 
 // Every slot dead and empty, every pool Searcher with its board storage and pool Searcher 0
 // in use: run once before anything else (the tests and benchmarks too), and again by

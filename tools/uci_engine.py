@@ -44,13 +44,14 @@ class UciEngine:
         self.send("isready")
         return bool(self.wait("readyok"))
 
-    def search(self, fen, seconds):
-        """(nodes, milliseconds) of a fresh game's search of fen for the given seconds."""
+    def search(self, fen, seconds, depth=0):
+        """(nodes, milliseconds) of a fresh game's search of fen for the given seconds, or
+        to the given depth."""
         self.send("ucinewgame")
         self.ready()
         self.send("position fen " + fen)
         start = time.monotonic()
-        self.send("go movetime %d" % (seconds * 1000))
+        self.send("go depth %d" % depth if depth else "go movetime %d" % (seconds * 1000))
         nodes = 0
         while True:
             line = self.p.stdout.readline()

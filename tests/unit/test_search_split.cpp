@@ -53,6 +53,12 @@ void fake_waiting_slots(int waiting) {
 }
 
 void clear_fake_slots(Searcher& owner) {
+    // Drawing the moves out closes the split point, as the copies would.
+    for (Searcher* c : owner.workers)
+        if (c && !owner.cutoff) {
+            while (next_split_move(*c)) {}
+            break;
+        }
     for (Searcher*& c : owner.workers) {
         if (c) c->in_use = 0;
         c = nullptr;
@@ -76,15 +82,16 @@ std::vector<Searcher*> copies_of(Searcher& owner) {
 
 }  // namespace
 
-TEST(SearchSplit, TakesFourWaitingThreadsInSlotOrderAndItself) {
+TEST(SearchSplit, TakesEveryWaitingThreadAndItself) {
     Searcher& s = split_candidate();
     fake_waiting_slots(8);
+    processors[6].state = processor_go;   // busy elsewhere
     ASSERT_EQ(check_split(s), 1);
-    EXPECT_EQ(s.n_workers, 5);
+    EXPECT_EQ(s.n_workers, 8);
     EXPECT_EQ(s.splits, 1);
     for (int i = 0; i <= 8; i++) {
         Searcher* held = processors[i].searcher.load();
-        if (i <= 4) {
+        if (i != 6) {
             ASSERT_NE(held, nullptr) << i;
             EXPECT_EQ(held->parent, &s);
             EXPECT_EQ(held->processor_id, i);
@@ -99,7 +106,6 @@ TEST(SearchSplit, TakesFourWaitingThreadsInSlotOrderAndItself) {
             EXPECT_EQ(processors[i].state, processor_go) << i;
         } else {
             EXPECT_EQ(held, nullptr) << i;
-            EXPECT_EQ(processors[i].state, processor_wait) << i;
         }
     }
     clear_fake_slots(s);
@@ -114,13 +120,15 @@ TEST(SearchSplit, RefusedNodes) {
         {"depth at smp_depth", 4, 3, 0, 1, 5},
         {"nobody waiting", 6, 0, 0, 1, 5},
         {"stopped", 6, 3, 1, 1, 5},
-        {"the node where this work started", 6, 3, 0, 2, 5},
+        {"a copy's own split node", 6, 3, 0, 2, 5},
         {"losing captures stage", 6, 3, 0, 1, 6},
         {"evasions", 6, 3, 0, 1, 7},
     };
     smp_depth = 4;
+    Searcher owner_stand_in;
     for (const Case& c : cases) {
         Searcher& s = split_candidate();
+        s.parent = &owner_stand_in;   // a copy: the refusals that only a copy meets apply too
         fake_waiting_slots(3);
         n_idle = c.idle;
         s.stop = c.stop;
@@ -130,6 +138,7 @@ TEST(SearchSplit, RefusedNodes) {
         EXPECT_EQ(check_split(s), 0) << c.what;
         EXPECT_EQ(s.n_workers, 0) << c.what;
         EXPECT_EQ(processors[1].state, processor_wait) << c.what;
+        s.parent = nullptr;
         clear_fake_slots(s);
     }
     Searcher& s = split_candidate();
@@ -137,6 +146,51 @@ TEST(SearchSplit, RefusedNodes) {
     s.current_node->depth = 5 * unit_depth;
     EXPECT_EQ(check_split(s), 1) << "five plies with smp_depth 4";
     clear_fake_slots(s);
+    // The main Searcher splits the node its own work started at: a reply to a root move.
+    Searcher& m = split_candidate();
+    fake_waiting_slots(3);
+    m.split_ply = m.ply;
+    EXPECT_EQ(check_split(m), 1) << "the main Searcher's first node";
+    clear_fake_slots(m);
+}
+
+// A thread that starts waiting after the split joins it while the node has moves left;
+// not once they have run out, nor after a cutoff.
+TEST(SearchSplit, LateThreadJoinsAnOpenSplitPoint) {
+    Searcher& s = split_candidate();
+    fake_waiting_slots(1);
+    ASSERT_EQ(check_split(s), 1);
+    ASSERT_EQ(s.n_workers, 2);
+    n_processors = 4;
+    processors[2].state = processor_wait;
+    ASSERT_TRUE(join_split_point(2));
+    Searcher* late = processors[2].searcher.load();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->parent, &s);
+    EXPECT_EQ(late->split_ply, 2);
+    EXPECT_EQ(late->hash_key, s.hash_key);
+    EXPECT_EQ(late->stack[2].alpha, s.current_node->alpha);
+    EXPECT_EQ(late->stack[2].best_move, 0u);
+    EXPECT_EQ(processors[2].state, processor_go);
+    EXPECT_EQ(s.n_workers, 3);
+
+    while (next_split_move(*late)) {}   // the copy draws every move left
+    processors[3].state = processor_wait;
+    EXPECT_FALSE(join_split_point(3)) << "no moves left";
+    EXPECT_EQ(processors[3].state, processor_wait);
+    EXPECT_EQ(s.n_workers, 3);
+    clear_fake_slots(s);
+
+    Searcher& t = split_candidate();
+    fake_waiting_slots(1);
+    ASSERT_EQ(check_split(t), 1);
+    signal_cutoff(*copies_of(t)[0]);
+    processors[2].state = processor_wait;
+    n_processors = 3;
+    EXPECT_FALSE(join_split_point(2)) << "cut off";
+    EXPECT_EQ(t.n_workers, 2);
+    t.cutoff = 0;
+    clear_fake_slots(t);
 }
 
 // No Searcher left for the splitting thread: the waiting thread's copy goes back and the
@@ -201,8 +255,8 @@ TEST(SearchSplit, CutoffStopsEveryCopyOnceAndTheOwnerTakesItsResult) {
     a.nodes = 7;
     b.nodes = 5;
     for (Searcher* c : copies) {
-        std::lock_guard<std::mutex> outer(smp_lock);
-        std::lock_guard<std::mutex> inner(s.lock);
+        std::lock_guard<SpinLock> outer(smp_lock);
+        std::lock_guard<SpinLock> inner(s.lock);
         merge_copy(*c);
         c->in_use = 0;
     }
