@@ -16,6 +16,7 @@
 #include "search/search.h"
 #include "search/search_hooks.h"
 #include "search/split.h"
+#include "search/split_root.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 
@@ -310,6 +311,135 @@ void iterate(Searcher& s) {
 
 void request_stop() { abort_search = 1; }
 
+namespace {
+
+// Root move b searched on s: past the first move a null window first and the full window
+// when the value lands inside it; `full` goes to the full window at once (a move that
+// failed high on a helper's null window). False when the search was aborted: the move
+// is left made, the position is not used any more.
+bool search_root_move(Searcher& s, int b, bool full) {
+    SearchNode& root = s.stack[0];
+    const Move m = root.moves[b];
+    root.current_index = b;
+    root.current_move = m;
+    const int64_t before = s.nodes;
+    make_root_move(s, b, m, root.depth, root.alpha);
+    SearchNode& c = *s.current_node;
+    const bool null_window = b > 0 && !full;
+    if (!null_window) {
+        c.alpha = -root.beta;
+        c.node_type = pv_node;
+    }
+    search_child(s);
+    if (abort_search) return false;
+    if (null_window) {
+        int v = -c.best_score;
+        if (v > root.alpha && v < root.beta) {
+            c.alpha = -root.beta;
+            c.beta = -root.alpha;
+            c.node_type = pv_node;
+            c.search_state = state_null;
+            search_child(s);
+            if (abort_search) return false;
+        }
+    }
+    pop_move(s);
+    root_node_counts[b] += s.nodes - before;
+    return true;
+}
+
+// Root move b's value v (with child its variation, nullptr for a fail high that has
+// none): best move, window and thinking line. True when the pass ends there.
+bool take_root_value(Searcher& s, int b, int v, const SearchNode* child) {
+    SearchNode& root = s.stack[0];
+    if (!(b == 0 || v > root.alpha)) return false;
+    const Move m = root.moves[b];
+    root.best_score = v;
+    root.best_move = m;
+    root.pv[0] = m;
+    if (v < root.beta) {
+        for (int i = 1; i < child->pv_length; i++) root.pv[i] = child->pv[i];
+        root.pv_length = child->pv_length;
+    } else {
+        root.pv_length = 1;
+        root.hash_flag = lower;
+    }
+    print_pv(s, v, v <= root.alpha ? upper : v >= root.beta ? lower : exact);
+    if (!time_control.infinite && !time_control.pondering) root_score = v;
+    if (v <= root.alpha) {
+        root_fail_low = 2;
+        return true;
+    }
+    if (v >= root.beta) {
+        root.hash_flag = lower;
+        return true;
+    }
+    root.alpha = v;
+    root.hash_flag = exact;
+    return false;
+}
+
+enum RootPass : int { pass_on, pass_ended, pass_aborted };
+
+// The root moves after the first, shared with the waiting threads. The main thread takes
+// moves as they do, and searches again with the full window each move that failed high
+// on a helper's null window, as one thread would have.
+RootPass shared_root_moves(Searcher& s) {
+    SearchNode& root = s.stack[0];
+    open_root_share(s, root.alpha, 1);
+    RootPass pass = pass_on;
+    for (;;) {
+        RootResult r;
+        if (next_root_result(r)) {
+            root.legal_moves++;
+            add_counters(s, r.counters);
+            root_node_counts[r.index] += r.counters.nodes;
+            if (r.stopped) continue;
+            if (r.score <= r.alpha) continue;   // failed low on its null window
+            int v = r.score;
+            const SearchNode* child = nullptr;
+            if (v < root.beta) {
+                if (!search_root_move(s, r.index, true)) {
+                    pass = pass_aborted;
+                    break;
+                }
+                v = -s.stack[1].best_score;
+                child = &s.stack[1];
+            }
+            if (take_root_value(s, r.index, v, child)) {
+                pass = pass_ended;
+                break;
+            }
+            set_root_alpha(root.alpha);
+            continue;
+        }
+        const int b = take_root_move();
+        if (b >= 0) {
+            root.legal_moves++;
+            if (!search_root_move(s, b, false)) {
+                pass = pass_aborted;
+                break;
+            }
+            if (take_root_value(s, b, -s.stack[1].best_score, &s.stack[1])) {
+                pass = pass_ended;
+                break;
+            }
+            set_root_alpha(root.alpha);
+            continue;
+        }
+        if (!root_helpers_busy() && !root_results_waiting()) break;
+        wait_for_root_helpers();
+        if (abort_search) {
+            pass = pass_aborted;
+            break;
+        }
+    }
+    close_root_share(s, pass != pass_on);
+    return pass;
+}
+
+}  // namespace
+
 void root_search(Searcher& s) {
     SearchNode& root = s.stack[0];
     root.best_score = -infinity_score;
@@ -324,64 +454,17 @@ void root_search(Searcher& s) {
     root.reduction = 0;
     bool ended = false;
     for (int b = 0; b < root.count; b++) {
-        const Move m = root.moves[b];
-        root.current_index = b;
-        root.current_move = m;
         root.legal_moves++;
-        const int64_t before = s.nodes;
-        push_move(s, m);
-        SearchNode& c = *s.current_node;
-        c.extended = 0;
-        c.reduction = 0;
-        c.depth = root.depth - unit_depth;
-        if (b >= 3 && s.history[s.hply - 1].checks == 0 && !move_is_capture(m) &&
-            (piece_type[move_piece(m)] != pawn || pawn_push_class(s, m) == 0))
-            c.depth -= unit_depth;
-        c.alpha = b == 0 ? -root.beta : -root.alpha - 1;
-        c.beta = -root.alpha;
-        c.node_type = b == 0 ? pv_node : cut_node;
-        c.search_state = state_null;
-        search_child(s);
-        if (abort_search) return;
-        if (b > 0) {
-            int v = -c.best_score;
-            if (v > root.alpha && v < root.beta) {
-                c.alpha = -root.beta;
-                c.beta = -root.alpha;
-                c.node_type = pv_node;
-                c.search_state = state_null;
-                search_child(s);
-                if (abort_search) return;
-            }
+        if (!search_root_move(s, b, false)) return;
+        if (take_root_value(s, b, -s.stack[1].best_score, &s.stack[1])) {
+            ended = true;
+            break;
         }
-        pop_move(s);
-        root_node_counts[b] += s.nodes - before;
-        const int v = -c.best_score;
-        if (b == 0 || v > root.alpha) {
-            root.best_score = v;
-            root.best_move = m;
-            root.pv[0] = m;
-            if (v < root.beta) {
-                for (int i = 1; i < c.pv_length; i++) root.pv[i] = c.pv[i];
-                root.pv_length = c.pv_length;
-            } else {
-                root.pv_length = 1;
-                root.hash_flag = lower;
-            }
-            print_pv(s, v, v <= root.alpha ? upper : v >= root.beta ? lower : exact);
-            if (!time_control.infinite && !time_control.pondering) root_score = v;
-            if (v <= root.alpha) {
-                root_fail_low = 2;
-                ended = true;
-                break;
-            }
-            if (v >= root.beta) {
-                root.hash_flag = lower;
-                ended = true;
-                break;
-            }
-            root.alpha = v;
-            root.hash_flag = exact;
+        if (b == 0 && n_processors.load(std::memory_order_relaxed) > 1 && root.count > 2) {
+            const RootPass pass = shared_root_moves(s);
+            if (pass == pass_aborted) return;
+            ended = pass == pass_ended;
+            break;
         }
     }
     if (!ended) print_pv(s, root.best_score, root.hash_flag);

@@ -9,6 +9,7 @@
 #include "hash/tt.h"
 #include "search/picker.h"
 #include "search/search.h"
+#include "search/split_root.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 
@@ -35,6 +36,8 @@ void take_result(SearchNode& to, const SearchNode& from) {
     to.beta = from.beta;
 }
 
+}  // namespace
+
 void copy_killers(Searcher& to, const Searcher& from) {
     for (int p = 0; p < max_ply; p++) {
         to.stack[p].killer[0] = from.stack[p].killer[0];
@@ -42,25 +45,31 @@ void copy_killers(Searcher& to, const Searcher& from) {
     }
 }
 
-void open_split_point(Searcher& s) {
-    if (!s.joinable.exchange(1, std::memory_order_relaxed)) joinable_points.fetch_add(1, std::memory_order_relaxed);
-}
-
 void close_split_point(Searcher& s) {
     if (s.joinable.exchange(0, std::memory_order_relaxed)) joinable_points.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Each slot looks in its own part of the pool first: a copy that this thread ran before
+// is still in its caches.
+Searcher* free_pool_searcher(int slot) {
+    const int first = 1 + slot * pool_part;
+    for (int k = 0; k < pool_size - 1; k++) {
+        Searcher& candidate = searcher_pool[1 + (first - 1 + k) % (pool_size - 1)];
+        if (!candidate.in_use) return &candidate;
+    }
+    return nullptr;
+}
+
+namespace {
+
+void open_split_point(Searcher& s) {
+    if (!s.joinable.exchange(1, std::memory_order_relaxed)) joinable_points.fetch_add(1, std::memory_order_relaxed);
 }
 
 // Under smp_lock (and the owner's lock once the split node is shared). A copy for slot
 // i, or nullptr when the pool is exhausted.
 Searcher* attach_copy(Searcher& owner, int i) {
-    // Each slot looks in its own part of the pool first: a copy that this thread ran
-    // before is still in its caches.
-    Searcher* c = nullptr;
-    const int first = 1 + i * pool_part;
-    for (int k = 0; k < pool_size - 1 && !c; k++) {
-        Searcher& candidate = searcher_pool[1 + (first - 1 + k) % (pool_size - 1)];
-        if (!candidate.in_use) c = &candidate;
-    }
+    Searcher* c = free_pool_searcher(i);
     if (!c) return nullptr;
     // A thread may carry on with an owner whose copies run on any slot, so copies are kept
     // by place, not by slot: two copies of one owner can never take the same entry.
@@ -105,8 +114,8 @@ void detach_all(Searcher& owner) {
 
 void release(Searcher& c) { c.in_use = 0; }
 
-// Under smp_lock: the open split point nearest the root below s (s included), the one
-// whose moves are worth most to a thread that joins late.
+}  // namespace
+
 Searcher* best_open_point(Searcher& s, Searcher* best) {
     if (s.n_workers == 0) return best;
     if (s.joinable.load(std::memory_order_relaxed) && !s.stop.load(std::memory_order_relaxed) &&
@@ -117,6 +126,18 @@ Searcher* best_open_point(Searcher& s, Searcher* best) {
     return best;
 }
 
+namespace {
+
+// Under smp_lock. Slot 0 works below the root copies only while the main Searcher waits
+// for them: else the main Searcher, done on another thread, would wait for slot 0 to
+// come back from a whole root move (and a split there would overwrite its resume).
+bool slot_may_help(int slot, const Searcher& owner) {
+    if (slot != 0) return true;
+    const Searcher* top = &owner;
+    while (top->parent) top = top->parent;
+    return top == main_searcher || main_waits_for_root();
+}
+
 }  // namespace
 
 bool join_split_point(int slot) {
@@ -125,6 +146,7 @@ bool join_split_point(int slot) {
     std::lock_guard<SpinLock> guard(smp_lock);
     if (p.state.load() != processor_wait) return false;
     Searcher* owner = best_open_point(*main_searcher, nullptr);
+    if (slot != 0 || main_waits_for_root()) owner = best_root_copy_point(owner);
     if (!owner) return false;
     std::lock_guard<SpinLock> inner(owner->lock);
     if (!attach_copy(*owner, slot)) return false;
@@ -135,17 +157,27 @@ bool join_split_point(int slot) {
 namespace {
 
 // Slot 0 is the thread that watches the clock; while it waits for work the time limits
-// still end the search on time. Input waits until it searches again: a command could
-// read the main Searcher while another thread runs it.
+// still end the search on time. Input waits until it searches again (a command could
+// read the main Searcher while another thread runs it), or until the main Searcher waits
+// at the root for the root helpers.
 void wait_for_work(Processor& p, int slot) {
     const auto start = std::chrono::steady_clock::now();
     int spins = 0;
     while (p.state.load() == processor_wait) {
+        if (slot != 0 && root_moves_to_take() && join_root_share(slot)) break;
+        if (slot == 0 && root_wait_over()) {
+            std::lock_guard<SpinLock> guard(smp_lock);
+            if (p.state.load() == processor_wait) p.state = processor_resume;
+            break;
+        }
         if (joinable_points.load(std::memory_order_relaxed) > 0 && join_split_point(slot)) break;
         std::this_thread::yield();
         if (slot == 0 && ++spins >= 64) {
             spins = 0;
-            check_time_while_waiting();
+            // Waiting for the root helpers, the main Searcher stands at the root: input
+            // may be read as while it searches.
+            if (main_waits_for_root()) poll_search(*main_searcher);
+            else check_time_while_waiting();
         }
     }
     const auto waited = std::chrono::steady_clock::now() - start;
@@ -188,6 +220,10 @@ WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
             from = entry_split_done;
             continue;
         }
+        if (is_root_copy(*s)) {
+            finish_root_copy(slot, *s);
+            return back_to_loop;
+        }
         if (slot == 0) return back_to_root;
         // The main Searcher finished on this thread: slot 0 takes it back to the root.
         std::lock_guard<SpinLock> guard(smp_lock);
@@ -215,7 +251,7 @@ int check_split(Searcher& s) {
     if (n_idle.load(std::memory_order_relaxed) <= 0) return 0;
     const int threads = n_processors.load(std::memory_order_relaxed);
     for (int i = 0; i < threads && s.n_workers < max_split_workers; i++)
-        if (processors[i].state.load() == processor_wait) attach_copy(s, i);
+        if (processors[i].state.load() == processor_wait && slot_may_help(i, s)) attach_copy(s, i);
     if (s.n_workers == 0) return 0;
     if (!attach_copy(s, s.processor_id)) {
         detach_all(s);
@@ -328,7 +364,9 @@ void worker_loop(int slot) {
                 }
                 break;
             case processor_go:
-                if (run_work(slot, p.searcher.load(), entry_dispatch) == back_to_root) return;
+                if (run_work(slot, p.searcher.load(), take_fresh_root_copy(slot) ? entry_node : entry_dispatch) ==
+                    back_to_root)
+                    return;
                 break;
             case processor_dead:
                 return;

@@ -33,6 +33,13 @@ void signal_cutoff(Searcher& copy);    // a copy's move failed high at its split
 void stop_copies(Searcher& s);         // stop every copy working for s, recursively
 void merge_copy(Searcher& copy);       // fold a finished copy into its owner (both locks held)
 
+// Under smp_lock: a free pool Searcher for a copy run on slot, nullptr when none is left.
+Searcher* free_pool_searcher(int slot);
+// Under smp_lock: the open split point nearest the root below s (s included), or best.
+Searcher* best_open_point(Searcher& s, Searcher* best);
+void close_split_point(Searcher& s);
+void copy_killers(Searcher& to, const Searcher& from);   // no more late joining at s's split node
+
 // The main Searcher's node count for the status line, read on the main thread while a
 // search runs: the main Searcher then stands still and only merges change it.
 long long main_searcher_nodes();
