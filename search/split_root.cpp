@@ -72,14 +72,16 @@ void make_root_move(Searcher& s, int b, Move m, int root_depth, int alpha) {
 
 void open_root_share(Searcher& s, int alpha, int first) {
     std::lock_guard<SpinLock> guard(smp_lock);
+    // Without a Searcher for the snapshot no helper can join: the main thread takes
+    // every move itself.
     Searcher* snap = free_pool_searcher(0);
-    if (!snap) return;   // no copies to be had: the main thread searches every move
-    snap->in_use = 1;
-    copy_board(*snap, s);
-    static_cast<NodeFrame&>(snap->stack[0]) = s.stack[0];
-    snap->stack[0].count = s.stack[0].count;
-    for (int i = 0; i < s.stack[0].count; i++) snap->stack[0].moves[i] = s.stack[0].moves[i];
-    copy_killers(*snap, s);
+    if (snap) {
+        snap->in_use = 1;
+        copy_board(*snap, s);
+        static_cast<NodeFrame&>(snap->stack[0]) = s.stack[0];
+        for (int i = 0; i < s.stack[0].count; i++) snap->stack[0].moves[i] = s.stack[0].moves[i];
+        copy_killers(*snap, s);
+    }
     std::lock_guard<SpinLock> inner(share.lock);
     share.snapshot = snap;
     share.open = true;
@@ -91,7 +93,7 @@ void open_root_share(Searcher& s, int alpha, int first) {
     share.first_result = 0;
     results_waiting.store(0);
     copies_busy.store(0);
-    moves_left.store(share.next < share.count);
+    moves_left.store(snap && share.next < share.count);
 }
 
 int take_root_move() {
@@ -138,7 +140,6 @@ void wait_for_root_helpers() {
 }
 
 void close_root_share(Searcher& s, bool stop) {
-    if (!share.snapshot) return;
     {
         std::lock_guard<SpinLock> guard(smp_lock);
         std::lock_guard<SpinLock> inner(share.lock);
@@ -162,7 +163,7 @@ void close_root_share(Searcher& s, bool stop) {
     }
     share.first_result = share.n_results = 0;
     results_waiting.store(0);
-    share.snapshot->in_use = 0;
+    if (share.snapshot) share.snapshot->in_use = 0;
     share.snapshot = nullptr;
 }
 
@@ -175,7 +176,7 @@ bool join_root_share(int slot) {
         std::lock_guard<SpinLock> guard(smp_lock);
         if (p.state.load() != processor_wait) return false;
         std::lock_guard<SpinLock> inner(share.lock);
-        if (!share.open || share.next >= share.count) return false;
+        if (!share.open || !share.snapshot || share.next >= share.count) return false;
         c = free_pool_searcher(slot);
         if (!c) return false;
         b = share.next++;

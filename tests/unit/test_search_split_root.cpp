@@ -154,3 +154,25 @@ TEST(SearchSplitRoot, SlotZeroStaysOutOfTheRootCopiesSplitPoints) {
     close_root_share(s, false);
     clear_slots();
 }
+
+// No pool Searcher left for the snapshot: no helper joins and the main thread takes every
+// root move itself, in order.
+TEST(SearchSplitRoot, PoolRunningOutLeavesEveryMoveToTheMainThread) {
+    Searcher& s = root_with_waiting_slots(1);
+    std::vector<Searcher*> taken;
+    for (Searcher& p : searcher_pool)
+        if (!p.in_use) {
+            p.in_use = 1;
+            taken.push_back(&p);
+        }
+    open_root_share(s, s.stack[0].alpha, 1);
+    EXPECT_FALSE(root_moves_to_take());
+    EXPECT_FALSE(join_root_share(1));
+    EXPECT_EQ(processors[1].state, processor_wait);
+    for (int b = 1; b < s.stack[0].count; b++) EXPECT_EQ(take_root_move(), b);
+    EXPECT_EQ(take_root_move(), -1);
+    EXPECT_FALSE(root_helpers_busy());
+    close_root_share(s, false);
+    for (Searcher* p : taken) p->in_use = 0;
+    clear_slots();
+}
