@@ -141,6 +141,7 @@ Move next_move(Searcher& s) {
     if (n.gen_status == picker_new) {
         n.count = n.current_index = n.bad_count = n.sorted_end = n.pins_known = 0;
         n.sorted_next = unknown_score;
+        n.king = king_square(s, s.player);
         n.gen_status = picker_started;
     }
     for (;;) {

@@ -69,7 +69,7 @@ inline void select_best(SearchNode& n, int start, int end) {
 // when the first move of a man on a line with its king comes up.
 [[gnu::always_inline]] inline int picker_illegal(Searcher& s, SearchNode& n, Move m) {
     if (!(m & (ep_flag | castle_flag)) && piece_type[move_piece(m)] != king &&
-        attack_vector(move_from(m) - king_square(s, s.player)).step == 0)
+        attack_vector(move_from(m) - n.king).step == 0)
         return 0;
     if (!n.pins_known) {
         n.pinned = pinned_men(s, s.player);
