@@ -142,6 +142,7 @@ Move next_move(Searcher& s) {
         n.count = n.current_index = n.bad_count = n.sorted_end = n.pins_known = 0;
         n.sorted_next = unknown_score;
         n.king = king_square(s, s.player);
+        n.watched = queen_attacks(sq64(n.king), 0) | square_mask[n.king];
         n.gen_status = picker_started;
     }
     for (;;) {

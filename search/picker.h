@@ -65,15 +65,15 @@ inline void select_best(SearchNode& n, int start, int end) {
     if (at != start) swap_entries(n, start, at);
 }
 
-// is_illegal for the node's side to move; the pinned men are found once per node,
-// when the first move of a man on a line with its king comes up.
+// is_illegal for the node's side to move. Only moves of the king, en passant and men
+// on a line with the king need the test; once the first of these comes up, the pinned
+// men are found and only they and the king stay watched.
 [[gnu::always_inline]] inline int picker_illegal(Searcher& s, SearchNode& n, Move m) {
-    if (!(m & (ep_flag | castle_flag)) && piece_type[move_piece(m)] != king &&
-        attack_vector(move_from(m) - n.king).step == 0)
-        return 0;
+    if (!(m & (ep_flag | castle_flag)) && !(n.watched & square_mask[move_from(m)])) return 0;
     if (!n.pins_known) {
         n.pinned = pinned_men(s, s.player);
         n.pins_known = 1;
+        n.watched = n.pinned | square_mask[n.king];
     }
     return is_illegal_pinned(s, m, n.pinned);
 }
