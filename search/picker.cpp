@@ -110,6 +110,8 @@ void stage_bad_captures(SearchNode& n) {
     n.gen_status = picking_bad_captures;
 }
 
+}  // namespace
+
 // Puts every move of the highest score left into the places that repeated
 // select_best calls would hand them out from: equal moves keep their order and
 // each one trades places with the entry at the front. Notes where that run ends
@@ -133,8 +135,6 @@ void order_next_score(SearchNode& node, int start, int end) {
     node.sorted_end = front;
     node.sorted_next = next;
 }
-
-}  // namespace
 
 Move next_move(Searcher& s) {
     SearchNode& n = *s.current_node;

@@ -78,16 +78,22 @@ inline void select_best(SearchNode& n, int start, int end) {
     return is_illegal_pinned(s, m, n.pinned);
 }
 
+// Brings the moves of the highest score left, from start on, to the front of a sorted
+// stage (one select_best pass that serves every move of that score).
+void order_next_score(SearchNode& node, int start, int end);
+
 inline Move next_move_quick(Searcher& s) {
     SearchNode& n = *s.current_node;
     const int i = n.current_index;
-    if (n.gen_status != picker_new && n.gen_status != picking_captures && i < n.count &&
-        (n.sort_mode == sort_none || i < n.sorted_end) && n.scores[i] != duplicate_score) {
-        const Move m = n.moves[i];
-        if (n.gen_status == picking_evasions || !picker_illegal(s, n, m)) {
-            n.current_move = m;
-            n.current_index = i + 1;
-            return m;
+    if (n.gen_status != picker_new && n.gen_status != picking_captures && i < n.count) {
+        if (n.sort_mode != sort_none && i >= n.sorted_end) order_next_score(n, i, n.count);
+        if (n.scores[i] != duplicate_score) {
+            const Move m = n.moves[i];
+            if (n.gen_status == picking_evasions || !picker_illegal(s, n, m)) {
+                n.current_move = m;
+                n.current_index = i + 1;
+                return m;
+            }
         }
     }
     return next_move(s);
