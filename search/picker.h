@@ -2,6 +2,7 @@
 // and needs no exchange test is handed out here, everything else by next_move.
 #pragma once
 #include "board/attacks.h"
+#include "board/see.h"
 #include "search/search.h"
 
 // A main-search node's picker stage, kept in its gen_status: the moves being handed out.
@@ -85,10 +86,13 @@ void order_next_score(SearchNode& node, int start, int end);
 inline Move next_move_quick(Searcher& s) {
     SearchNode& n = *s.current_node;
     const int i = n.current_index;
-    if (n.gen_status != picker_new && n.gen_status != picking_captures && i < n.count) {
+    if (n.gen_status != picker_new && i < n.count) {
         if (n.sort_mode != sort_none && i >= n.sorted_end) order_next_score(n, i, n.count);
         if (n.scores[i] != duplicate_score) {
             const Move m = n.moves[i];
+            // A capture by a man worth more than its victim waits for the exchange test.
+            if (n.gen_status == picking_captures && see_value[move_captured(m)] < see_value[move_piece(m)])
+                return next_move(s);
             if (n.gen_status == picking_evasions || !picker_illegal(s, n, m)) {
                 n.current_move = m;
                 n.current_index = i + 1;
