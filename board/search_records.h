@@ -55,7 +55,9 @@ struct SearchNode : NodeFrame {
     int32_t sorted_end;    // picker: positions below it are already in pick order
     int32_t sorted_next;   // picker: the highest score from sorted_end on, if known
     int32_t pins_known;    // picker: pinned holds the men pinned to the mover's king
+    int32_t king;          // picker: the mover's king square
     uint64_t pinned;
+    uint64_t watched;      // picker: from-squares whose moves need the legality test
 };
 
 // A search's counters: a split copy starts from zero and adds its own to its owner's

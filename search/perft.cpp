@@ -25,22 +25,25 @@ int64_t perft_count(Searcher& s, int depth, bool dots) {
     int64_t leaves = 0;
     for (;;) {
         const int child_depth = s.current_node->depth - 1;
-        Move m = next_move_quick(s);
-        if (!m) {
-            if (s.ply == start) return leaves;
-            pop_move(s);
+        if (child_depth <= 0) {
+            // Every child is a leaf: made, counted and taken back at once.
+            while (Move m = next_move_quick(s)) {
+                do_move(s, m);
+                leaves++;
+                undo_move(s);
+            }
+        } else if (Move m = next_move_quick(s)) {
+            push_move(s, m);
+            if (s.ply >= max_ply - 1) {
+                pop_move(s);
+            } else {
+                if (dots && s.ply == start + 1) print_std(".");
+                start_node(*s.current_node, child_depth);
+            }
             continue;
         }
-        push_move(s, m);
-        if (child_depth <= 0) {
-            leaves++;
-            pop_move(s);
-        } else if (s.ply >= max_ply - 1) {
-            pop_move(s);
-        } else {
-            if (dots && s.ply == start + 1) print_std(".");
-            start_node(*s.current_node, child_depth);
-        }
+        if (s.ply == start) return leaves;
+        pop_move(s);
     }
 }
 

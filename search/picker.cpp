@@ -79,28 +79,33 @@ void stage_killers(Searcher& s, SearchNode& n) {
     n.gen_status = picking_killers;
 }
 
-void stage_quiets(Searcher& s, SearchNode& n) {
-    int first = n.count;
-    gen_quiets(s);
+// Quiet scores from first to end; the duplicates' compares only where a table move or
+// killer could be among them.
+template <bool duplicates>
+int32_t score_quiets(SearchNode& n, int first, int end, const std::atomic<int32_t>* history) {
     const Move hash = n.hash_move, k0 = n.killer[0], k1 = n.killer[1];
-    const auto& history = history_table[s.player];
     int32_t top = unknown_score;
-    for (int i = first, end = n.count; i < end; i++) {
-        Move m = n.moves[i];
-        int32_t score;
-        if (m == hash || m == k0 || m == k1) score = duplicate_score;
-        else if (move_is_castle(m)) score = castle_score;
-        else {
-            Square from = move_from(m), to = move_to(m);
-            const int32_t* row = pst[move_piece(m)];
-            score = history[sq64(from) * 64 + sq64(to)].load(std::memory_order_relaxed) +
-                    2 * (row[to] - row[from]) - quiet_score_offset;
-        }
+    for (int i = first; i < end; i++) {
+        const Move m = n.moves[i];
+        const Square from = move_from(m), to = move_to(m);
+        const int32_t* row = pst[move_piece(m)];
+        int32_t score = history[square64.of[from] * 64 + square64.of[to]].load(std::memory_order_relaxed) +
+                        2 * (row[to] - row[from]) - quiet_score_offset;
+        if (move_is_castle(m)) score = castle_score;
+        if (duplicates && (m == hash || m == k0 || m == k1)) score = duplicate_score;
         n.scores[i] = score;
         top = score > top ? score : top;
     }
+    return top;
+}
+
+void stage_quiets(Searcher& s, SearchNode& n) {
+    int first = n.count;
+    gen_quiets(s);
+    const auto* history = history_table[s.player];
+    n.sorted_next = n.hash_move | n.killer[0] | n.killer[1] ? score_quiets<true>(n, first, n.count, history)
+                                                             : score_quiets<false>(n, first, n.count, history);
     n.sort_mode = sort_by_history;
-    n.sorted_next = top;
     n.gen_status = picking_quiets;
 }
 
@@ -109,6 +114,8 @@ void stage_bad_captures(SearchNode& n) {
     n.sort_mode = sort_none;
     n.gen_status = picking_bad_captures;
 }
+
+}  // namespace
 
 // Puts every move of the highest score left into the places that repeated
 // select_best calls would hand them out from: equal moves keep their order and
@@ -134,13 +141,13 @@ void order_next_score(SearchNode& node, int start, int end) {
     node.sorted_next = next;
 }
 
-}  // namespace
-
 Move next_move(Searcher& s) {
     SearchNode& n = *s.current_node;
     if (n.gen_status == picker_new) {
         n.count = n.current_index = n.bad_count = n.sorted_end = n.pins_known = 0;
         n.sorted_next = unknown_score;
+        n.king = king_square(s, s.player);
+        n.watched = queen_attacks(sq64(n.king), 0) | square_mask[n.king];
         n.gen_status = picker_started;
     }
     for (;;) {

@@ -2,6 +2,7 @@
 // and needs no exchange test is handed out here, everything else by next_move.
 #pragma once
 #include "board/attacks.h"
+#include "board/see.h"
 #include "search/search.h"
 
 // A main-search node's picker stage, kept in its gen_status: the moves being handed out.
@@ -65,29 +66,38 @@ inline void select_best(SearchNode& n, int start, int end) {
     if (at != start) swap_entries(n, start, at);
 }
 
-// is_illegal for the node's side to move; the pinned men are found once per node,
-// when the first move of a man on a line with its king comes up.
+// is_illegal for the node's side to move. Only moves of the king, en passant and men
+// on a line with the king need the test; once the first of these comes up, the pinned
+// men are found and only they and the king stay watched.
 [[gnu::always_inline]] inline int picker_illegal(Searcher& s, SearchNode& n, Move m) {
-    if (!(m & (ep_flag | castle_flag)) && piece_type[move_piece(m)] != king &&
-        attack_vector(move_from(m) - king_square(s, s.player)).step == 0)
-        return 0;
+    if (!(m & (ep_flag | castle_flag)) && !(n.watched & square_mask[move_from(m)])) return 0;
     if (!n.pins_known) {
         n.pinned = pinned_men(s, s.player);
         n.pins_known = 1;
+        n.watched = n.pinned | square_mask[n.king];
     }
     return is_illegal_pinned(s, m, n.pinned);
 }
 
+// Brings the moves of the highest score left, from start on, to the front of a sorted
+// stage (one select_best pass that serves every move of that score).
+void order_next_score(SearchNode& node, int start, int end);
+
 inline Move next_move_quick(Searcher& s) {
     SearchNode& n = *s.current_node;
     const int i = n.current_index;
-    if (n.gen_status != picker_new && n.gen_status != picking_captures && i < n.count &&
-        (n.sort_mode == sort_none || i < n.sorted_end) && n.scores[i] != duplicate_score) {
-        const Move m = n.moves[i];
-        if (n.gen_status == picking_evasions || !picker_illegal(s, n, m)) {
-            n.current_move = m;
-            n.current_index = i + 1;
-            return m;
+    if (n.gen_status != picker_new && i < n.count) {
+        if (n.sort_mode != sort_none && i >= n.sorted_end) order_next_score(n, i, n.count);
+        if (n.scores[i] != duplicate_score) {
+            const Move m = n.moves[i];
+            // A capture by a man worth more than its victim waits for the exchange test.
+            if (n.gen_status == picking_captures && see_value[move_captured(m)] < see_value[move_piece(m)])
+                return next_move(s);
+            if (n.gen_status == picking_evasions || !picker_illegal(s, n, m)) {
+                n.current_move = m;
+                n.current_index = i + 1;
+                return m;
+            }
         }
     }
     return next_move(s);

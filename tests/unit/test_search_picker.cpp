@@ -23,6 +23,26 @@ TEST(SearchPicker, SelectBestTakesTheFirstHighest) {
     EXPECT_EQ(order, (std::vector<Move>{3, 2, 1}));
 }
 
+// The pass that serves a whole score at once leaves every list in the order that
+// select_best, one move at a time, hands it out: lists with many equal scores, of
+// every length up to the node's capacity.
+TEST(SearchPicker, NextScorePassesMatchSelectBest) {
+    std::mt19937 rng(11);
+    SearchNode& a = board_at(start_position).stack[6];
+    SearchNode& b = board_at(start_position).stack[7];
+    for (int round = 0; round < 400; round++) {
+        const int n = 1 + int(rng() % max_moves), spread = 1 + int(rng() % 12);
+        for (int i = 0; i < n; i++) {
+            a.moves[i] = b.moves[i] = Move(i + 1);
+            a.scores[i] = b.scores[i] = int32_t(rng() % spread) * 7 - 30;
+        }
+        for (int i = 0; i < n; i++) select_best(a, i, n);
+        b.sorted_next = *std::max_element(b.scores, b.scores + n);
+        for (int i = 0; i < n; i = b.sorted_end) order_next_score(b, i, n);
+        ASSERT_TRUE(std::equal(a.moves, a.moves + n, b.moves)) << "round " << round;
+    }
+}
+
 // Every move the picker hands out, in order (by its quick path when asked).
 std::vector<Move> picked(Searcher& s, Move hash = 0, Move k0 = 0, Move k1 = 0, bool quick = false) {
     SearchNode& n = *s.current_node;
