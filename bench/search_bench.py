@@ -12,27 +12,14 @@ import sys
 
 sys.dont_write_bytecode = True     # no __pycache__ in the tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from runsearch import SEPARATOR, STATS, THINK  # noqa: E402
+from runsearch import runs  # noqa: E402
 from uci_engine import UciEngine  # noqa: E402
 
 
 def vorlane_runs(path):
     """Per position, from runsearch's separators: (nodes, milliseconds, last variation)."""
-    runs, pv, nodes, ms = [], "", 0, 0
-    for line in open(path, errors="replace"):
-        line = line.rstrip("\n")
-        m = THINK.match(line)
-        if m:
-            pv = m.group(5).strip()
-            continue
-        m = STATS.match(line)
-        if m:
-            nodes, ms = int(m.group(1)), int(m.group(2))
-            continue
-        if SEPARATOR.match(line):
-            runs.append((nodes, ms, pv))
-            pv, nodes, ms = "", 0, 0
-    return runs
+    with open(path, errors="replace") as f:
+        return runs(f)
 
 
 def vorlane_search(engine, fen, seconds):

@@ -20,24 +20,13 @@ sys.dont_write_bytecode = True     # no __pycache__ in the tree
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tools"))
 from run_dir import bench as bench_ini  # noqa: E402
-from runsearch import SEPARATOR, STATS, THINK  # noqa: E402
+from runsearch import runs  # noqa: E402
 
 
 def first_run(text):
     """(nodes, milliseconds, last variation) of a runsearch of one position."""
-    pv, nodes, ms = "", 0, 0
-    for line in text.splitlines():
-        m = THINK.match(line)
-        if m:
-            pv = m.group(5).strip()
-            continue
-        m = STATS.match(line)
-        if m:
-            nodes, ms = int(m.group(1)), int(m.group(2))
-            continue
-        if SEPARATOR.match(line):
-            return nodes, ms, pv
-    return None
+    found = runs(text.splitlines())
+    return found[0] if found else None
 
 
 def main(argv):
