@@ -37,17 +37,8 @@ inline void engine_start(int* argc, char*** argv) {
 inline void fresh_engine(int32_t clock_ms) {
     log_on = false;
     egbb_loaded = 0;
-    TimeControl& tc = time_control;
-    tc.moves_per_control = 10;
-    tc.increment = 0;
-    tc.time_left = tc.opp_time_left = clock_ms;
-    tc.fixed_time = no_time_limit;
-    tc.fixed_depth = 64;
-    tc.moves_to_go = 0;
-    tc.clock_reserve = default_clock_reserve;
-    tc.depth_with_clock = false;
-    tc.infinite = false;
-    tc.pondering = false;
+    reset_clock_settings();
+    time_control.time_left = time_control.opp_time_left = clock_ms;
     set_tt_size(256);
     set_eval_cache_size(0, 256);
     set_pawn_cache_size(0, 256);

@@ -95,6 +95,22 @@ void allocate_time_after_ponder_hit(int hply) {
     time_control.search_time += int32_t((ms_since(search_start_time)) * 0.5);
 }
 
+void reset_clock_settings() {
+    const TimeControl start;
+    TimeControl& tc = time_control;
+    tc.moves_per_control = start.moves_per_control;
+    tc.increment = start.increment;
+    tc.time_left = start.time_left;
+    tc.opp_time_left = start.opp_time_left;
+    tc.fixed_time = start.fixed_time;
+    tc.fixed_depth = start.fixed_depth;
+    tc.moves_to_go = start.moves_to_go;
+    tc.clock_reserve = start.clock_reserve;
+    tc.depth_with_clock = start.depth_with_clock;
+    tc.infinite = false;
+    tc.pondering = false;
+}
+
 void quarter_search_time() { time_control.search_time = time_control.search_time / 4; }
 void restore_search_time() { time_control.search_time = time_control.search_time * 4; }
 

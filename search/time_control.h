@@ -32,6 +32,8 @@ extern TimeControl time_control;
 
 // The limits of a search from the clock settings at game ply hply.
 void allocate_time(int hply);
+// Every clock setting back to its start-up value, the soft and hard limits left alone.
+void reset_clock_settings();
 // A ponder hit: the limits of a search of the move now on the board, and half the time
 // the search has spent on it so far on top.
 void allocate_time_after_ponder_hit(int hply);

@@ -25,15 +25,6 @@ struct Words {
     explicit Words(const std::string& t) : text(t) { count = tokenize(text.data(), list) - 1; }
 };
 
-void reset_clock() {
-    time_control.moves_per_control = 10;
-    time_control.increment = 0;
-    time_control.time_left = time_control.opp_time_left = 60000;
-    time_control.fixed_time = no_time_limit;
-    time_control.fixed_depth = 64;
-    time_control.infinite = false;
-}
-
 }  // namespace
 
 TEST(DriverTokenize, SplitsAtEverySeparatorRun) {
@@ -67,7 +58,7 @@ TEST(DriverClock, DifferencesHoldAcrossTheWrap) {
 }
 
 TEST(DriverInterpreter, MissingArgumentsAreReportedAndChangeNothing) {
-    reset_clock();
+    reset_clock_settings();
     bool r = false;
     EXPECT_EQ(run_command("level 40 5", &r), "Error (missing argument): level\n");
     EXPECT_TRUE(r);
@@ -169,7 +160,7 @@ TEST(DriverInterpreter, CompleteCommandsOnlyWaitsForArguments) {
 }
 
 TEST(DriverInterpreter, ClockCommands) {
-    reset_clock();
+    reset_clock_settings();
     run_command("level 40 5 0");
     EXPECT_EQ(time_control.moves_per_control, 40);
     EXPECT_EQ(time_control.time_left, 300000);
@@ -198,14 +189,14 @@ TEST(DriverInterpreter, ClockCommands) {
     EXPECT_EQ(time_control.time_left, INT32_MAX);
     run_command("time -50");
     EXPECT_EQ(time_control.time_left, -500);
-    reset_clock();
+    reset_clock_settings();
 }
 
 // A long text given piece by piece behaves as one command stream wherever the
 // buffer boundaries fall.
 TEST(DriverCommandStream, BoundariesNeverSplitACommandFromItsArguments) {
     for (int shift = 0; shift < 300; shift++) {
-        reset_clock();
+        reset_clock_settings();
         CommandStream s;
         stream_begin(s);
         bool many_words = shift >= 150;
@@ -226,7 +217,7 @@ TEST(DriverCommandStream, BoundariesNeverSplitACommandFromItsArguments) {
         EXPECT_EQ(time_control.increment, 2000) << shift;
         EXPECT_EQ(time_control.fixed_depth, 7) << shift;
     }
-    reset_clock();
+    reset_clock_settings();
 }
 
 TEST(DriverCommandStream, LongWordsAndStops) {
@@ -266,10 +257,10 @@ TEST(DriverInterpreter, LevelIncrementInMilliseconds) {
         {"2147484", INT32_MAX}, {"99999999999999999999", INT32_MAX}, {"-99999999999.9", INT32_MIN},
     };
     for (const auto& c : cases) {
-        reset_clock();
+        reset_clock_settings();
         run_command(std::string("level 0 0:10 ") + c.increment);
         EXPECT_EQ(time_control.increment, c.ms) << c.increment;
         EXPECT_EQ(time_control.time_left, 10000) << c.increment;
     }
-    reset_clock();
+    reset_clock_settings();
 }

@@ -31,12 +31,7 @@ std::string allocate(const Clock& c, int hply) {
 // The clock settings the other tests expect, after a test that changed them.
 void restore_clock() {
     setup_flag = 0;
-    time_control.pondering = false;
-    time_control.moves_per_control = 10;
-    time_control.increment = 0;
-    time_control.time_left = 60000;
-    time_control.fixed_time = no_time_limit;
-    time_control.fixed_depth = 64;
+    reset_clock_settings();
 }
 
 TEST(AllocateTime, ReportLinesAndLimits) {
