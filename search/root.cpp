@@ -381,6 +381,14 @@ bool take_root_value(Searcher& s, int b, int v, const SearchNode* child) {
 
 enum RootPass : int { pass_on, pass_ended, pass_aborted };
 
+// Root move b searched by the main thread (see search_root_move) and its value taken.
+RootPass main_thread_move(Searcher& s, int b, bool full) {
+    if (!search_root_move(s, b, full)) return pass_aborted;
+    if (take_root_value(s, b, -s.stack[1].best_score, &s.stack[1])) return pass_ended;
+    set_root_alpha(s.stack[0].alpha);
+    return pass_on;
+}
+
 // The root moves after the first, shared with the waiting threads. The main thread takes
 // moves as they do, and searches again with the full window each move that failed high
 // on a helper's null window, as one thread would have.
@@ -396,35 +404,21 @@ RootPass shared_root_moves(Searcher& s) {
             root_node_counts[r.index] += r.counters.nodes;
             if (r.stopped) continue;
             if (r.score <= r.alpha) continue;   // failed low on its null window
-            int v = r.score;
-            const SearchNode* child = nullptr;
-            if (v < root.beta) {
-                if (!search_root_move(s, r.index, true)) {
-                    pass = pass_aborted;
-                    break;
-                }
-                v = -s.stack[1].best_score;
-                child = &s.stack[1];
-            }
-            if (take_root_value(s, r.index, v, child)) {
+            if (r.score < root.beta) {
+                pass = main_thread_move(s, r.index, true);
+            } else if (take_root_value(s, r.index, r.score, nullptr)) {
                 pass = pass_ended;
-                break;
+            } else {
+                set_root_alpha(root.alpha);
             }
-            set_root_alpha(root.alpha);
+            if (pass != pass_on) break;
             continue;
         }
         const int b = take_root_move();
         if (b >= 0) {
             root.legal_moves++;
-            if (!search_root_move(s, b, false)) {
-                pass = pass_aborted;
-                break;
-            }
-            if (take_root_value(s, b, -s.stack[1].best_score, &s.stack[1])) {
-                pass = pass_ended;
-                break;
-            }
-            set_root_alpha(root.alpha);
+            pass = main_thread_move(s, b, false);
+            if (pass != pass_on) break;
             continue;
         }
         if (!root_helpers_busy() && !root_results_waiting()) break;
