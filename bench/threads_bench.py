@@ -20,12 +20,13 @@ from uci_engine import UciEngine  # noqa: E402
 
 SPLITS = re.compile(r"^lazy_eval = \d+ splits = (\d+) badsplits = (\d+)")
 IDLE = re.compile(r"^idle share ([\d.]+)%")
+CAUSES = re.compile(r"^idle by cause: no root share ([\d.]+)%, root moves left ([\d.]+)%, root tail ([\d.]+)%")
 GLAURUNG = "/usr/games/glaurung"
 
 
 def one_run(engine, positions, depth, threads):
     """Totals over the position set: (nodes, milliseconds, splits, bad splits, searches,
-    idle share in percent). The engine's start-up in bench_threads_idle, when built beside
+    idle share in percent, idle share by cause). The engine's start-up in bench_threads_idle, when built beside
     it, also measures the time the threads waited for work."""
     idle_engine = os.path.join(os.path.dirname(engine), "bench_threads_idle")
     with tempfile.TemporaryDirectory() as work:
@@ -37,7 +38,7 @@ def one_run(engine, positions, depth, threads):
         out = subprocess.run(run["args"], cwd=work, input=run["input"],
                              capture_output=True, text=True, timeout=3600).stdout
     nodes = ms = splits = bad = searches = 0
-    idle = None
+    idle = causes = None
     for line in out.splitlines():
         m = STATS.match(line)
         if m:
@@ -51,7 +52,10 @@ def one_run(engine, positions, depth, threads):
         m = IDLE.match(line)
         if m:
             idle = float(m.group(1))
-    return nodes, ms, splits, bad, searches, idle
+        m = CAUSES.match(line)
+        if m:
+            causes = [float(g) for g in m.groups()]
+    return nodes, ms, splits, bad, searches, idle, causes
 
 
 def glaurung_run(positions, depth, threads):
@@ -91,6 +95,10 @@ def main():
         bad = statistics.median(r[3] * 1000 / max(r[1], 1) for r in results)
         idles = [r[5] for r in results if r[5] is not None]
         idle = f", idle {statistics.median(idles):4.1f}%" if idles else ""
+        causes = [r[6] for r in results if r[6] is not None]
+        if causes and threads > 1:
+            idle += " (no root share {:.1f}%, root moves left {:.1f}%, root tail {:.1f}%)".format(
+                *(statistics.median(c[k] for c in causes) for k in range(3)))
         if base is None:
             base = (ms, nps)
         glaurung = ""

@@ -34,5 +34,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < threads; i++) idle += double(idle_us[i].load());
     std::printf("idle share %.1f%% of %d threads over %.2f s of search\n", total > 0 ? 100.0 * idle / total : 0.0,
                 threads, searching_us.load() / 1e6);
+    if (total > 0)
+        std::printf("idle by cause: no root share %.1f%%, root moves left %.1f%%, root tail %.1f%%\n",
+                    100.0 * idle_cause_us[idle_no_share].load() / total,
+                    100.0 * idle_cause_us[idle_root_moves_left].load() / total,
+                    100.0 * idle_cause_us[idle_root_tail].load() / total);
     return 0;
 }

@@ -161,9 +161,13 @@ namespace {
 // read the main Searcher while another thread runs it), or until the main Searcher waits
 // at the root for the root helpers.
 void wait_for_work(Processor& p, int slot) {
-    const auto start = std::chrono::steady_clock::now();
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto sampled = start;
+    int64_t by_cause[idle_causes] = {};
     int spins = 0;
     while (p.state.load() == processor_wait) {
+        const int cause = root_share_phase();
         if (slot != 0 && root_moves_to_take() && join_root_share(slot)) break;
         if (slot == 0 && root_wait_over()) {
             std::lock_guard<SpinLock> guard(smp_lock);
@@ -172,6 +176,9 @@ void wait_for_work(Processor& p, int slot) {
         }
         if (joinable_points.load(std::memory_order_relaxed) > 0 && join_split_point(slot)) break;
         std::this_thread::yield();
+        const auto now = clock::now();
+        by_cause[cause] += std::chrono::duration_cast<std::chrono::nanoseconds>(now - sampled).count();
+        sampled = now;
         if (slot == 0 && ++spins >= 64) {
             spins = 0;
             // Waiting for the root helpers, the main Searcher stands at the root: input
@@ -180,9 +187,11 @@ void wait_for_work(Processor& p, int slot) {
             else check_time_while_waiting();
         }
     }
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const auto waited = clock::now() - start;
     idle_us[slot].fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(waited).count(),
                             std::memory_order_relaxed);
+    for (int c = 0; c < idle_causes; c++)
+        if (by_cause[c]) idle_cause_us[c].fetch_add(by_cause[c] / 1000, std::memory_order_relaxed);
 }
 
 enum WorkEnd : int { back_to_root, back_to_loop };

@@ -37,6 +37,7 @@ RootShare share;
 // Hints read without a lock: moves left to take, values waiting for the main thread,
 // helpers at work.
 std::atomic<bool> moves_left{false};
+std::atomic<bool> share_open{false};
 std::atomic<int> results_waiting{0};
 std::atomic<int> copies_busy{0};
 // Slot 0 waits for the helpers: set on the main thread, read by splitting threads.
@@ -94,6 +95,7 @@ void open_root_share(Searcher& s, int alpha, int first) {
     results_waiting.store(0);
     copies_busy.store(0);
     moves_left.store(snap && share.next < share.count);
+    share_open.store(true);
 }
 
 int take_root_move() {
@@ -145,6 +147,7 @@ void close_root_share(Searcher& s, bool stop) {
         std::lock_guard<SpinLock> inner(share.lock);
         share.open = false;
         moves_left.store(false);
+        share_open.store(false);
         if (stop) {
             for (int i = 0; i < share.n_copies; i++) {
                 Searcher& c = *share.copies[i].copy;
@@ -245,3 +248,8 @@ Searcher* best_root_copy_point(Searcher* best) {
 }
 
 bool root_moves_to_take() { return moves_left.load(std::memory_order_relaxed); }
+
+int root_share_phase() {
+    if (!share_open.load(std::memory_order_relaxed)) return idle_no_share;
+    return moves_left.load(std::memory_order_relaxed) ? idle_root_moves_left : idle_root_tail;
+}

@@ -42,6 +42,7 @@ void close_root_share(Searcher& s, bool stop);
 // runs a root copy, which starts at its node entry.
 bool join_root_share(int slot);
 bool root_moves_to_take();             // a hint: the share still has moves
+int root_share_phase();                // a hint: an IdleCause (search/threads.h)
 bool take_fresh_root_copy(int slot);   // once after join_root_share: start at node entry
 bool is_root_copy(const Searcher& s);
 // The root copy's work is over on this slot: its value goes to the main thread and the

@@ -17,9 +17,11 @@ SpinLock smp_lock;
 std::atomic<int32_t> smp_depth{4};
 std::atomic<int64_t> idle_us[max_processors];
 std::atomic<int64_t> searching_us{0};
+std::atomic<int64_t> idle_cause_us[idle_causes];
 
 void reset_idle_time() {
     for (auto& t : idle_us) t.store(0);
+    for (auto& t : idle_cause_us) t.store(0);
     searching_us.store(0);
 }
 

@@ -27,6 +27,11 @@ extern std::atomic<int32_t> smp_depth;   // "smp_depth" may arrive while workers
 // (microseconds), summed until reset: what the thread benchmark reports as idle share.
 extern std::atomic<int64_t> idle_us[max_processors];
 extern std::atomic<int64_t> searching_us;
+// The same waiting time by what the search was doing meanwhile: no root moves shared (the
+// first root move of an iteration, or between iterations), root moves left to take, every
+// root move taken (waiting for the last ones to finish).
+enum IdleCause : int { idle_no_share, idle_root_moves_left, idle_root_tail, idle_causes };
+extern std::atomic<int64_t> idle_cause_us[idle_causes];
 void reset_idle_time();
 
 // Every slot dead and empty, every pool Searcher with its board storage and pool Searcher 0
