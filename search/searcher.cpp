@@ -3,7 +3,7 @@
 
 #include "hash/caches.h"
 
-Searcher searcher_pool[searcher_pool_size];
+PoolSearcher searcher_pool[searcher_pool_size];
 Searcher* main_searcher = &searcher_pool[0];
 int32_t search_depth = 0;
 int32_t root_score = 0;

@@ -11,7 +11,10 @@ enum SearchState : int {
 
 // Process-wide search state.
 constexpr int searcher_pool_size = 512;   // the main Searcher and every split copy
-extern Searcher searcher_pool[searcher_pool_size];
+// On cache lines of their own: the split fields at the end of one copy would share a line
+// with the board of the next, which another thread searches.
+struct alignas(64) PoolSearcher : Searcher {};
+extern PoolSearcher searcher_pool[searcher_pool_size];
 extern Searcher* main_searcher;
 // Set by request_stop (search/root.cpp), cleared as a search starts.
 extern std::atomic<int32_t> abort_search;

@@ -21,7 +21,8 @@ constexpr int pool_part = (pool_size - 1) / max_processors;   // pool Searchers 
 
 // Split points that may still have moves for a thread that joins late: a hint that lets
 // waiting threads leave smp_lock alone while there is nothing to join.
-std::atomic<int32_t> joinable_points{0};
+OwnLine<std::atomic<int32_t>> joinable_line{{0}};
+std::atomic<int32_t>& joinable_points = joinable_line.value;
 
 // The picker's last stage (bad captures) and the evasions in check leave too few moves
 // to share.

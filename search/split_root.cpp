@@ -19,7 +19,7 @@ struct RootCopy {
     int alpha;
 };
 
-struct RootShare {
+struct alignas(cache_line) RootShare {
     SpinLock lock;
     Searcher* snapshot = nullptr;   // the root as the share opened; read-only while open
     bool open = false;
@@ -34,14 +34,23 @@ struct RootShare {
 };
 
 RootShare share;
-// Hints read without a lock: moves left to take, values waiting for the main thread,
-// helpers at work.
-std::atomic<bool> moves_left{false};
-std::atomic<bool> share_open{false};
-std::atomic<int> results_waiting{0};
-std::atomic<int> copies_busy{0};
-// Slot 0 waits for the helpers: set on the main thread, read by splitting threads.
-std::atomic<bool> main_waits{false};
+// Hints read without a lock: moves left to take, the share open, values waiting for the
+// main thread, helpers at work, and slot 0 waiting for the helpers (set on the main
+// thread, read by splitting threads). Their own cache line: waiting threads read them
+// all the time.
+struct alignas(cache_line) ShareHints {
+    std::atomic<bool> moves_left{false};
+    std::atomic<bool> share_open{false};
+    std::atomic<int> results_waiting{0};
+    std::atomic<int> copies_busy{0};
+    std::atomic<bool> main_waits{false};
+};
+ShareHints hints;
+std::atomic<bool>& moves_left = hints.moves_left;
+std::atomic<bool>& share_open = hints.share_open;
+std::atomic<int>& results_waiting = hints.results_waiting;
+std::atomic<int>& copies_busy = hints.copies_busy;
+std::atomic<bool>& main_waits = hints.main_waits;
 // A slot that has just taken a root move starts its copy at node entry.
 std::atomic<bool> fresh_copy[max_processors];
 

@@ -12,8 +12,12 @@
 
 Processor processors[max_processors];
 std::atomic<int32_t> n_processors{1};
-std::atomic<int32_t> n_idle{0};
-SpinLock smp_lock;
+namespace {
+OwnLine<std::atomic<int32_t>> idle_line{{0}};
+OwnLine<SpinLock> lock_line;
+}  // namespace
+std::atomic<int32_t>& n_idle = idle_line.value;
+SpinLock& smp_lock = lock_line.value;
 std::atomic<int32_t> smp_depth{4};
 std::atomic<int64_t> idle_us[max_processors];
 std::atomic<int64_t> searching_us{0};

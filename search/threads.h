@@ -12,15 +12,23 @@ enum ProcessorState : int {
     processor_go = 3, processor_dead = 4, processor_resume = 5
 };
 
-struct Processor {
+// Values that threads write while others read them at every node share no cache line
+// with anything else: the line would go back and forth between the processors.
+constexpr int cache_line = 64;
+template <class T>
+struct alignas(cache_line) OwnLine {
+    T value;
+};
+
+struct alignas(cache_line) Processor {
     std::atomic<Searcher*> searcher;
     std::atomic<int32_t> state;
 };
 
 extern Processor processors[max_processors];
 extern std::atomic<int32_t> n_processors;
-extern std::atomic<int32_t> n_idle;   // changed under smp_lock, read as a hint
-extern SpinLock smp_lock;
+extern std::atomic<int32_t>& n_idle;   // changed under smp_lock, read as a hint
+extern SpinLock& smp_lock;
 extern std::atomic<int32_t> smp_depth;   // "smp_depth" may arrive while workers read it
 
 // Time each slot spent waiting for work during searches, and the searches' own time
