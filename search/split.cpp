@@ -18,10 +18,6 @@ namespace {
 constexpr int max_split_workers = max_processors;   // waiting threads taken per split point
 constexpr int pool_size = searcher_pool_size;
 constexpr int pool_part = (pool_size - 1) / max_processors;   // pool Searchers a slot tries first
-// Along the principal variation each node searches its first move alone: with the usual
-// minimum depth the last plies of every iteration's variation ran on one thread while
-// the others waited. Principal-variation nodes are few, so splitting them costs little.
-constexpr int pv_split_depth = 1;   // they split with more plies left than this
 
 // Split points that may still have moves for a thread that joins late: a hint that lets
 // waiting threads leave smp_lock alone while there is nothing to join.
@@ -254,8 +250,7 @@ WorkEnd run_work(int slot, Searcher* s, SearchEntry from) {
 
 int check_split(Searcher& s) {
     const SearchNode& n = *s.current_node;
-    int depth_limit = smp_depth.load(std::memory_order_relaxed);
-    if (n.node_type == pv_node && pv_split_depth < depth_limit) depth_limit = pv_split_depth;
+    const int depth_limit = smp_depth.load(std::memory_order_relaxed);
     // A copy never splits its split node again; the main Searcher may split the node its
     // own work started at (a reply to a root move).
     const bool own_split_node = s.parent && s.ply == s.split_ply;

@@ -32,7 +32,6 @@ Searcher& split_candidate() {
     s.splits = s.bad_splits = 0;
     SearchNode& n = *s.current_node;
     n.depth = 6 * unit_depth;
-    n.node_type = cut_node;
     n.alpha = -50;
     n.beta = 50;
     n.best_score = 10;
@@ -115,17 +114,15 @@ TEST(SearchSplit, TakesEveryWaitingThreadAndItself) {
 TEST(SearchSplit, RefusedNodes) {
     struct Case {
         const char* what;
-        int node_type, depth_plies, idle, stop, split_ply, gen_status;
+        int depth_plies, idle, stop, split_ply, gen_status;
     };
     const Case cases[] = {
-        {"depth at smp_depth", cut_node, 4, 3, 0, 1, 5},
-        {"all node at smp_depth", all_node, 4, 3, 0, 1, 5},
-        {"principal variation node with one ply", pv_node, 1, 3, 0, 1, 5},
-        {"nobody waiting", cut_node, 6, 0, 0, 1, 5},
-        {"stopped", cut_node, 6, 3, 1, 1, 5},
-        {"a copy's own split node", cut_node, 6, 3, 0, 2, 5},
-        {"losing captures stage", cut_node, 6, 3, 0, 1, 6},
-        {"evasions", cut_node, 6, 3, 0, 1, 7},
+        {"depth at smp_depth", 4, 3, 0, 1, 5},
+        {"nobody waiting", 6, 0, 0, 1, 5},
+        {"stopped", 6, 3, 1, 1, 5},
+        {"a copy's own split node", 6, 3, 0, 2, 5},
+        {"losing captures stage", 6, 3, 0, 1, 6},
+        {"evasions", 6, 3, 0, 1, 7},
     };
     smp_depth = 4;
     Searcher owner_stand_in;
@@ -137,7 +134,6 @@ TEST(SearchSplit, RefusedNodes) {
         s.stop = c.stop;
         s.split_ply = c.split_ply;
         s.current_node->depth = c.depth_plies * unit_depth;
-        s.current_node->node_type = c.node_type;
         s.current_node->gen_status = c.gen_status;
         EXPECT_EQ(check_split(s), 0) << c.what;
         EXPECT_EQ(s.n_workers, 0) << c.what;
@@ -150,13 +146,6 @@ TEST(SearchSplit, RefusedNodes) {
     s.current_node->depth = 5 * unit_depth;
     EXPECT_EQ(check_split(s), 1) << "five plies with smp_depth 4";
     clear_fake_slots(s);
-    // Along the principal variation nodes split from two plies on.
-    Searcher& pv = split_candidate();
-    fake_waiting_slots(3);
-    pv.current_node->depth = 2 * unit_depth;
-    pv.current_node->node_type = pv_node;
-    EXPECT_EQ(check_split(pv), 1) << "principal variation node with two plies";
-    clear_fake_slots(pv);
     // The main Searcher splits the node its own work started at: a reply to a root move.
     Searcher& m = split_candidate();
     fake_waiting_slots(3);
