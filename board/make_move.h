@@ -53,22 +53,11 @@ template <int me>
     b.men_total++;
 }
 
-}  // namespace make_detail
-
-// A plain move is made here and a plain capture by capture_by; promotions, en passant and
-// castling by make_special. their_king is the opponent's king square, which a loop over
-// the moves of one position may look up once.
-[[gnu::always_inline]] inline void do_move(Board& b, Move m, Square their_king) {
-    using namespace make_detail;
-    if (m & capture_or_special) {
-        if (m & special_bits) make_special(b, m);
-        else if (b.player == white) capture_by<white>(b, m, their_king);
-        else capture_by<black>(b, m, their_king);
-        return;
-    }
+// A move without capture or promotion, not castling, by `me`.
+template <int me>
+[[gnu::always_inline]] inline void quiet_by(Board& b, Move m, Square their_king) {
     UndoRecord& r = b.history[b.hply];
     save_state(b, r, m);
-    const int me = b.player;
     const Square from = move_from(m), to = move_to(m);
     const Piece p = move_piece(m);
     const uint64_t occ = b.occupied;
@@ -94,6 +83,24 @@ template <int me>
         drop_castling(b, key, from, to);
     }
     end_move(b, key, me);
+}
+
+}  // namespace make_detail
+
+// A plain move is made by quiet_by and a plain capture by capture_by; promotions, en
+// passant and castling by make_special. their_king is the opponent's king square, which
+// a loop over the moves of one position may look up once.
+[[gnu::always_inline]] inline void do_move(Board& b, Move m, Square their_king) {
+    using namespace make_detail;
+    if (m & capture_or_special) {
+        if (m & special_bits) make_special(b, m);
+        else if (b.player == white) capture_by<white>(b, m, their_king);
+        else capture_by<black>(b, m, their_king);
+    } else if (b.player == white) {
+        quiet_by<white>(b, m, their_king);
+    } else {
+        quiet_by<black>(b, m, their_king);
+    }
 }
 
 [[gnu::always_inline]] inline void do_move(Board& b, Move m) { do_move(b, m, king_square(b, b.opponent)); }
