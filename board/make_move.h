@@ -115,9 +115,7 @@ template <int me>
     int32_t* sq = b.squares;
     const Move m = r.move;
     const Square from = move_from(m), to = move_to(m);
-    b.epsquare = r.epsquare;
-    b.castle = r.castle;
-    b.fifty = r.fifty;
+    std::memcpy(&b.castle, &r.castle, saved_rights);
     std::memcpy(&b.occupied, &r.occupied, saved_block);
     if (m & capture_or_special) {
         if (m & special_bits) undo_special(b, r);

@@ -58,9 +58,7 @@ inline Square slider_behind(const Board& b, Square s, int d, Square k, int colou
 
 inline void save_state(const Board& b, UndoRecord& r, Move m) {
     r.move = m;
-    r.castle = b.castle;
-    r.epsquare = b.epsquare;
-    r.fifty = b.fifty;
+    std::memcpy(&r.castle, &b.castle, saved_rights);
     std::memcpy(&r.occupied, &b.occupied, saved_block);
     r.check_square = 0;
 }
