@@ -72,6 +72,12 @@ struct Board {
 static_assert(offsetof(Board, pst_sum) - offsetof(Board, occupied) ==
               offsetof(UndoRecord, pst_sum) - offsetof(UndoRecord, occupied));
 constexpr size_t saved_block = offsetof(Board, pst_sum) + sizeof(Board::pst_sum) - offsetof(Board, occupied);
+// castle, epsquare and fifty, side by side in both records: saved and restored as one copy.
+static_assert(offsetof(Board, fifty) - offsetof(Board, castle) == 8 &&
+              offsetof(UndoRecord, fifty) - offsetof(UndoRecord, castle) == 8 &&
+              offsetof(Board, epsquare) - offsetof(Board, castle) == 4 &&
+              offsetof(UndoRecord, epsquare) - offsetof(UndoRecord, castle) == 4);
+constexpr size_t saved_rights = 3 * sizeof(int32_t);
 
 inline int game_ply(const Board& b) { return b.history_base + b.hply; }
 inline const UndoRecord& last_record(const Board& b) {

@@ -11,6 +11,8 @@ struct MoveSink {
     void add(Move m) {
         if (n < max_moves) moves[n++] = m;
     }
+    void add_castle(Move m) { add(m); }
+    void piece(Square, Piece) {}
     void done(SearchNode& node) const { node.count = n; }
 };
 

@@ -9,14 +9,14 @@ namespace make_detail {
 
 // A capture without promotion or en passant by `me`.
 template <int me>
-[[gnu::always_inline]] inline void capture_by(Board& b, Move m) {
+[[gnu::always_inline]] inline void capture_by(Board& b, Move m, Square their_king) {
     constexpr int opp = me ^ 1;
     UndoRecord& r = b.history[b.hply];
     save_state(b, r, m);
     const Square from = move_from(m), to = move_to(m);
     const Piece p = move_piece(m), w = move_captured(m);
     const uint64_t occ = b.occupied;
-    plain_checks(b, r, from, to, p, me, b.list_head[opp * 6 + king]->square, occ);
+    plain_checks(b, r, from, to, p, me, their_king, occ);
 
     uint64_t key = b.hash_key ^ take_man(b, r, w, opp, to);
 
@@ -53,26 +53,15 @@ template <int me>
     b.men_total++;
 }
 
-}  // namespace make_detail
-
-// A plain move is made here and a plain capture by capture_by; promotions, en passant and
-// castling by make_special.
-[[gnu::always_inline]] inline void do_move(Board& b, Move m) {
-    using namespace make_detail;
-    if (m & capture_or_special) {
-        if (m & special_bits) make_special(b, m);
-        else if (b.player == white) capture_by<white>(b, m);
-        else capture_by<black>(b, m);
-        return;
-    }
+// A move without capture or promotion, not castling, by `me`.
+template <int me>
+[[gnu::always_inline]] inline void quiet_by(Board& b, Move m, Square their_king) {
     UndoRecord& r = b.history[b.hply];
     save_state(b, r, m);
-    const int me = b.player;
     const Square from = move_from(m), to = move_to(m);
     const Piece p = move_piece(m);
     const uint64_t occ = b.occupied;
-    const Square k = b.list_head[(me ^ 1) * 6 + king]->square;
-    plain_checks(b, r, from, to, p, me, k, occ);
+    plain_checks(b, r, from, to, p, me, their_king, occ);
     const bool is_pawn = p == me * 6 + pawn;
 
     const uint64_t mk = move_man(b, p, me, from, to);
@@ -96,6 +85,26 @@ template <int me>
     end_move(b, key, me);
 }
 
+}  // namespace make_detail
+
+// A plain move is made by quiet_by and a plain capture by capture_by; promotions, en
+// passant and castling by make_special. their_king is the opponent's king square, which
+// a loop over the moves of one position may look up once.
+[[gnu::always_inline]] inline void do_move(Board& b, Move m, Square their_king) {
+    using namespace make_detail;
+    if (m & capture_or_special) {
+        if (m & special_bits) make_special(b, m);
+        else if (b.player == white) capture_by<white>(b, m, their_king);
+        else capture_by<black>(b, m, their_king);
+    } else if (b.player == white) {
+        quiet_by<white>(b, m, their_king);
+    } else {
+        quiet_by<black>(b, m, their_king);
+    }
+}
+
+[[gnu::always_inline]] inline void do_move(Board& b, Move m) { do_move(b, m, king_square(b, b.opponent)); }
+
 [[gnu::always_inline]] inline void undo_move(Board& b) {
     using namespace make_detail;
     b.hply--;
@@ -106,9 +115,7 @@ template <int me>
     int32_t* sq = b.squares;
     const Move m = r.move;
     const Square from = move_from(m), to = move_to(m);
-    b.epsquare = r.epsquare;
-    b.castle = r.castle;
-    b.fifty = r.fifty;
+    std::memcpy(&b.castle, &r.castle, saved_rights);
     std::memcpy(&b.occupied, &r.occupied, saved_block);
     if (m & capture_or_special) {
         if (m & special_bits) undo_special(b, r);

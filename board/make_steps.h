@@ -58,9 +58,7 @@ inline Square slider_behind(const Board& b, Square s, int d, Square k, int colou
 
 inline void save_state(const Board& b, UndoRecord& r, Move m) {
     r.move = m;
-    r.castle = b.castle;
-    r.epsquare = b.epsquare;
-    r.fifty = b.fifty;
+    std::memcpy(&r.castle, &b.castle, saved_rights);
     std::memcpy(&r.occupied, &b.occupied, saved_block);
     r.check_square = 0;
 }
@@ -138,13 +136,11 @@ constexpr CastleMasks castle_masks;
 // The check information a plain move or plain capture leaves (from the board before it).
 [[gnu::always_inline]] inline void plain_checks(const Board& b, UndoRecord& r, Square from, Square to, Piece p,
                                                 int me, Square k, uint64_t occ) {
+    // The table's pawn bits are the pawn's two captures: no test of its own for a pawn.
     int checks = 0;
-    if (p == me * 6 + pawn) {
-        Square ahead = to + pawn_dir[me];
-        checks = k == ahead + 1 || k == ahead - 1;
-    } else if (attack_vector(k - to).bits & attack_bit[p]) {
+    if (attack_vector(k - to).bits & attack_bit[p]) {
         int t = piece_type[p];
-        checks = t == knight || t == king || !(between88(k, to) & occ);
+        checks = t == knight || t == king || t == pawn || !(between88(k, to) & occ);
     }
     if (int d = attack_vector(from - k).step) {
         int mstep = attack_vector(to - from).step;

@@ -27,8 +27,9 @@ int64_t perft_count(Searcher& s, int depth, bool dots) {
         const int child_depth = s.current_node->depth - 1;
         if (child_depth <= 0) {
             // Every child is a leaf: made, counted and taken back at once.
+            const Square their_king = king_square(s, s.opponent);
             while (Move m = next_move_quick(s)) {
-                do_move(s, m);
+                do_move(s, m, their_king);
                 leaves++;
                 undo_move(s);
             }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "board/attacks.h"
+#include "board/gen_quiets.h"
 #include "board/movegen.h"
 #include "board/see.h"
 #include "search/capture_order.h"
@@ -79,32 +80,57 @@ void stage_killers(Searcher& s, SearchNode& n) {
     n.gen_status = picking_killers;
 }
 
-// Quiet scores from first to end; the duplicates' compares only where a table move or
-// killer could be among them.
-template <bool duplicates>
-int32_t score_quiets(SearchNode& n, int first, int end, const std::atomic<int32_t>* history) {
+// A quiet-move list scored as it is filled: history plus twice the table gain, less
+// quiet_score_offset; castling above them. Notes the highest score.
+struct ScoringSink {
+    Move* moves;
+    int32_t* scores;
+    int n;
+    const std::atomic<int32_t>* history;
+    const std::atomic<int32_t>* from_history = nullptr;   // the row of the man's square
+    const int32_t* row = nullptr;                          // the man's table
+    int32_t from_part = 0;
+    int32_t top = unknown_score;
+    ScoringSink(SearchNode& node, const std::atomic<int32_t>* side_history)
+        : moves(node.moves), scores(node.scores), n(node.count), history(side_history) {}
+    void put(Move m, int32_t score) {
+        if (n >= max_moves) return;
+        moves[n] = m;
+        scores[n++] = score;
+        top = score > top ? score : top;
+    }
+    void piece(Square from, Piece code) {
+        from_history = history + square64.of[from] * 64;
+        row = pst[code];
+        from_part = 2 * row[from] + quiet_score_offset;
+    }
+    void add(Move m) {
+        const Square to = move_to(m);
+        put(m, from_history[square64.of[to]].load(std::memory_order_relaxed) + 2 * row[to] - from_part);
+    }
+    void add_castle(Move m) { put(m, castle_score); }
+};
+
+// The table move and killers among the quiet moves from first to end are handed out
+// already; gives the highest score left.
+int32_t mark_duplicates(SearchNode& n, int first, int end) {
     const Move hash = n.hash_move, k0 = n.killer[0], k1 = n.killer[1];
     int32_t top = unknown_score;
     for (int i = first; i < end; i++) {
         const Move m = n.moves[i];
-        const Square from = move_from(m), to = move_to(m);
-        const int32_t* row = pst[move_piece(m)];
-        int32_t score = history[square64.of[from] * 64 + square64.of[to]].load(std::memory_order_relaxed) +
-                        2 * (row[to] - row[from]) - quiet_score_offset;
-        if (move_is_castle(m)) score = castle_score;
-        if (duplicates && (m == hash || m == k0 || m == k1)) score = duplicate_score;
-        n.scores[i] = score;
-        top = score > top ? score : top;
+        if (m == hash || m == k0 || m == k1) n.scores[i] = duplicate_score;
+        top = n.scores[i] > top ? n.scores[i] : top;
     }
     return top;
 }
 
 void stage_quiets(Searcher& s, SearchNode& n) {
-    int first = n.count;
-    gen_quiets(s);
-    const auto* history = history_table[s.player];
-    n.sorted_next = n.hash_move | n.killer[0] | n.killer[1] ? score_quiets<true>(n, first, n.count, history)
-                                                             : score_quiets<false>(n, first, n.count, history);
+    const int first = n.count;
+    ScoringSink out(n, history_table[s.player]);
+    if (s.player == white) gen_quiet_moves<white>(s, out);
+    else gen_quiet_moves<black>(s, out);
+    n.count = out.n;
+    n.sorted_next = n.hash_move | n.killer[0] | n.killer[1] ? mark_duplicates(n, first, n.count) : out.top;
     n.sort_mode = sort_by_history;
     n.gen_status = picking_quiets;
 }
