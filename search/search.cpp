@@ -362,7 +362,7 @@ inline void open_child(Searcher& s, SearchNode& c, const SearchNode& n, int coun
 
 // Child set-up: extensions, then for a quiet move that does not extend pruning and
 // reductions, then the child's window.
-Step child_setup(Searcher& s) {
+[[gnu::always_inline]] inline Step child_setup(Searcher& s) {
     SearchNode& c = *s.current_node;
     SearchNode& n = *(s.current_node - 1);
     const Move m = n.current_move;
