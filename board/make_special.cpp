@@ -20,8 +20,7 @@ inline int chebyshev(Square a, Square c) {
 
 // The check information a special move leaves (from the board before it), as
 // plain_checks gives it for the others: the man that arrives on `to` (the promoted
-// one), a man uncovered behind `from`, the castling rook, a line opened by the pawn
-// taken en passant.
+// one), a man uncovered behind `from`, a line opened by the pawn taken en passant.
 void special_checks(const Board& b, UndoRecord& r, Move m) {
     const int me = b.player;
     const Square from = move_from(m), to = move_to(m);
@@ -48,16 +47,7 @@ void special_checks(const Board& b, UndoRecord& r, Move m) {
             r.check_square = x;
         }
     }
-    if (m & castle_flag) {
-        Square rd = to > from ? to - 1 : to + 1;
-        if (attack_vector(rd - k).bits & attack_rook) {
-            uint64_t line = rank_of(rd) == rank_of(k) ? between88(from, k) : between88(rd, k);
-            if (!(line & occ)) {
-                checks += 2;
-                r.check_square = rd;
-            }
-        }
-    } else if (m & ep_flag) {
+    if (m & ep_flag) {
         Square c = to > from ? to - 16 : to + 16;
         int ed = attack_vector(c - k).step;
         if (ed && iabs(ed) != 16) {
@@ -77,10 +67,61 @@ void special_checks(const Board& b, UndoRecord& r, Move m) {
     r.checks = checks;
 }
 
+// Castling by `me`, to the side of the king's move: every square is fixed, and only the
+// rook can give check (the squares behind the king and rook lie off the board).
+template <int me, bool long_side>
+void make_castle(Board& b, Move m) {
+    constexpr Square home = home_rank[me];
+    constexpr Square from = home + file_e, to = home + (long_side ? file_c : file_g);
+    constexpr Square rf = home + (long_side ? file_a : file_h), rt = home + (long_side ? file_d : file_f);
+    constexpr uint64_t both = uint64_t(1) << sq64(from) | uint64_t(1) << sq64(to) | uint64_t(1) << sq64(rf) |
+                              uint64_t(1) << sq64(rt);
+    UndoRecord& r = b.history[b.hply];
+    save_state(b, r, m);
+    const Square k = b.list_head[(me ^ 1) * 6 + king]->square;
+    int checks = 0;
+    if (attack_vector(rt - k).bits & attack_rook) {
+        const uint64_t line = rank_of(rt) == rank_of(k) ? between88(from, k) : between88(rt, k);
+        if (!(line & b.occupied)) {
+            checks = 2;
+            r.check_square = rt;
+        }
+    }
+    r.checks = checks;
+    uint64_t key = b.hash_key ^ move_man(b, me * 6 + king, me, from, to) ^ move_man(b, me * 6 + rook, me, rf, rt);
+    b.pieces_bb[me] ^= both;
+    b.occupied ^= both;
+    drop_ep(b, key);
+    b.fifty++;
+    drop_castling(b, key, from, to);
+    end_move(b, key, me);
+}
+
+template <int me, bool long_side>
+void undo_castle(Board& b) {
+    constexpr Square home = home_rank[me];
+    constexpr Square from = home + file_e, to = home + (long_side ? file_c : file_g);
+    constexpr Square rf = home + (long_side ? file_a : file_h), rt = home + (long_side ? file_d : file_f);
+    int32_t* sq = b.squares;
+    sq[rf] = me * 6 + rook;
+    sq[rt] = empty;
+    swap_nodes(b, rt, rf);
+    sq[from] = me * 6 + king;
+    sq[to] = empty;
+    swap_nodes(b, from, to);
+}
+
 }  // namespace
 
-// Promotions, castling and en passant.
+// Promotions, castling and en passant; the castling moves are the four of board/types.h.
 void make_special(Board& b, Move m) {
+    switch (m) {
+        case white_castle_short: make_castle<white, false>(b, m); return;
+        case white_castle_long: make_castle<white, true>(b, m); return;
+        case black_castle_short: make_castle<black, false>(b, m); return;
+        case black_castle_long: make_castle<black, true>(b, m); return;
+        default: break;
+    }
     UndoRecord& r = b.history[b.hply];
     int32_t* sq = b.squares;
     const int me = b.player, opp = b.opponent;
@@ -130,15 +171,6 @@ void make_special(Board& b, Move m) {
         }
     }
 
-    if (m & castle_flag) {
-        Square rf = to > from ? to + 1 : to - 2;
-        Square rt = to > from ? to - 1 : to + 1;
-        key ^= move_man(b, me * 6 + rook, me, rf, rt);
-        uint64_t both = square_mask[rf] | square_mask[rt];
-        b.pieces_bb[me] ^= both;
-        b.occupied ^= both;
-    }
-
     drop_ep(b, key);
     b.fifty++;
     if (piece_type[p] == pawn) {
@@ -161,12 +193,12 @@ void undo_special(Board& b, const UndoRecord& r) {
     const Move m = r.move;
     const Square from = move_from(m), to = move_to(m);
     const Piece w = move_captured(m), e = move_promotion(m);
-    if (m & castle_flag) {
-        Square rf = to > from ? to + 1 : to - 2;
-        Square rt = to > from ? to - 1 : to + 1;
-        sq[rf] = sq[rt];
-        sq[rt] = empty;
-        swap_nodes(b, rt, rf);
+    switch (m) {
+        case white_castle_short: undo_castle<white, false>(b); return;
+        case white_castle_long: undo_castle<white, true>(b); return;
+        case black_castle_short: undo_castle<black, false>(b); return;
+        case black_castle_long: undo_castle<black, true>(b); return;
+        default: break;
     }
     if (e) {
         Piece pawn_code = me * 6 + pawn;
