@@ -96,6 +96,10 @@ inline uint64_t castle_key(int rights) { return hash_keys[castle_key_base + righ
 extern uint64_t piece_keys88[14][128];   // hash_keys of the men by 0x88 square, built at start-up
 extern uint64_t square_mask[128];
 extern int32_t pst[14][128];   // middle game at s, endgame at s + 8; built by the evaluation
+// pst again as the pair that pst_sum holds (middle game, endgame), so make adds both at once.
+using PstPair = int16_t __attribute__((vector_size(4)));
+extern PstPair pst_pair[14][128];
+void pack_pst();   // after pst is built
 
 // The game ply beyond which moves made outside the search drop their oldest
 // records, so that the search's 64 plies always fit.

@@ -8,11 +8,6 @@
 namespace make_detail {
 namespace {
 
-inline void add_pst(Board& b, int colour, Piece c, Square s, int sign) {
-    b.pst_sum[colour][0] = int16_t(b.pst_sum[colour][0] + sign * pst[c][s]);
-    b.pst_sum[colour][1] = int16_t(b.pst_sum[colour][1] + sign * pst[c][s + 8]);
-}
-
 inline int chebyshev(Square a, Square c) {
     int dr = iabs(rank_of(a) - rank_of(c)), df = iabs(file_of(a) - file_of(c));
     return dr > df ? dr : df;
@@ -155,8 +150,7 @@ void make_special(Board& b, Move m) {
         b.pawn_hash_key ^= pk;
         b.pawn_count[me]--;
         b.piece_material[me] += piece_value[e];
-        add_pst(b, me, e, to, 1);
-        add_pst(b, me, p, from, -1);
+        add_pst_pair(b, me, pst_pair[e][to] - pst_pair[p][from]);
         b.man_count[p]--;
         b.man_count[e]++;
     } else {

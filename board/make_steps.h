@@ -10,6 +10,13 @@
 namespace make_detail {
 
 inline uint64_t piece_key(Piece c, Square s) { return piece_keys88[c][s]; }
+// Both square sums of a colour changed at once (wrapping as the int16 sums do).
+inline void add_pst_pair(Board& b, int colour, PstPair change) {
+    PstPair sum;
+    std::memcpy(&sum, b.pst_sum[colour], sizeof sum);
+    sum += change;
+    std::memcpy(b.pst_sum[colour], &sum, sizeof sum);
+}
 inline int iabs(int v) { return v < 0 ? -v : v; }
 inline uint64_t between88(Square a, Square c) { return between[sq64(a)][sq64(c)]; }
 inline void swap_nodes(Board& b, Square a, Square c) {
@@ -101,9 +108,7 @@ constexpr CastleMasks castle_masks;
     b.squares[to] = p;
     b.squares[from] = empty;
     swap_nodes(b, from, to);
-    const int32_t* row = pst[p];
-    b.pst_sum[me][0] = int16_t(b.pst_sum[me][0] + row[to] - row[from]);
-    b.pst_sum[me][1] = int16_t(b.pst_sum[me][1] + row[to + 8] - row[from + 8]);
+    add_pst_pair(b, me, pst_pair[p][to] - pst_pair[p][from]);
     return piece_key(p, from) ^ piece_key(p, to);
 }
 // The man w of `opp` taken off c (its square is left to the caller): list node,
@@ -119,9 +124,7 @@ constexpr CastleMasks castle_masks;
         b.pieces_bb[opp] ^= square_mask[c];
         b.piece_material[opp] -= piece_value[w];
     }
-    const int32_t* row = pst[w];
-    b.pst_sum[opp][0] = int16_t(b.pst_sum[opp][0] - row[c]);
-    b.pst_sum[opp][1] = int16_t(b.pst_sum[opp][1] - row[c + 8]);
+    add_pst_pair(b, opp, -pst_pair[w][c]);
     b.man_count[w]--;
     b.men_total--;
     return wk;

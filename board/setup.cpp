@@ -9,6 +9,7 @@
 
 uint64_t square_mask[128];
 int32_t pst[14][128];   // filled by build_pst (eval/pst.cpp)
+PstPair pst_pair[14][128];   // filled by pack_pst, which build_pst calls
 char last_fen[128];
 int32_t setup_flag = 0;
 int32_t last_book_ply = 0;
@@ -155,6 +156,11 @@ bool set_fen(Searcher& s, const char* text) {
 }
 
 void new_game(Searcher& s) { set_fen(s, start_fen); }
+
+void pack_pst() {
+    for (int c = 0; c < 14; c++)
+        for (Square s = 0; s < 128; s++) pst_pair[c][s] = PstPair{int16_t(pst[c][s]), int16_t(pst[c][s | 8])};
+}
 
 void rebuild(Searcher& s) {
     s.ply = 0;

@@ -70,4 +70,5 @@ void build_pst() {
         for (int s = 0; s < 128; s++)
             pst[c][s] = pst_material[t] + pst_bonus(t, c <= 6 ? s : s ^ 0x70);
     }
+    pack_pst();
 }
