@@ -18,7 +18,7 @@ inline void add_pst_pair(Board& b, int colour, PstPair change) {
     std::memcpy(b.pst_sum[colour], &sum, sizeof sum);
 }
 inline int iabs(int v) { return v < 0 ? -v : v; }
-inline uint64_t between88(Square a, Square c) { return between[sq64(a)][sq64(c)]; }
+inline uint64_t between88(Square a, Square c) { return between[square64.of[a]][square64.of[c]]; }
 inline void swap_nodes(Board& b, Square a, Square c) {
     PieceNode* na = b.square_node[a];
     PieceNode* nc = b.square_node[c];
