@@ -186,10 +186,11 @@ Move next_move(Searcher& s) {
                 case picking_quiets: stage_bad_captures(n); break;
                 default: return 0;   // the last stage is handed out
             }
-            n.sorted_end = n.current_index;
+            // A list handed out in its own order is in pick order to its end.
+            n.sorted_end = n.sort_mode == sort_none ? max_moves : n.current_index;
         }
         int i = n.current_index;
-        if (n.sort_mode != sort_none && i >= n.sorted_end) order_next_score(n, i, n.count);
+        if (i >= n.sorted_end) order_next_score(n, i, n.count);
         if (n.scores[i] == duplicate_score) {
             n.current_index = n.count;
             continue;

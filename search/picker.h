@@ -83,11 +83,12 @@ inline void select_best(SearchNode& n, int start, int end) {
 // stage (one select_best pass that serves every move of that score).
 void order_next_score(SearchNode& node, int start, int end);
 
+// A node started afresh (gen_status picker_new) must have count 0 for it.
 inline Move next_move_quick(Searcher& s) {
     SearchNode& n = *s.current_node;
     const int i = n.current_index;
-    if (n.gen_status != picker_new && i < n.count) {
-        if (n.sort_mode != sort_none && i >= n.sorted_end) order_next_score(n, i, n.count);
+    if (i < n.count) {
+        if (i >= n.sorted_end) order_next_score(n, i, n.count);
         if (n.scores[i] != duplicate_score) {
             const Move m = n.moves[i];
             // A capture by a man worth more than its victim waits for the exchange test.
