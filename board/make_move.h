@@ -36,9 +36,8 @@ template <int me>
     end_move(b, key, me);
 }
 
-// A capture without promotion or en passant, after the saved state is back.
-[[gnu::always_inline]] inline void undo_capture(Board& b, const UndoRecord& r) {
-    const int opp = b.opponent;
+// A capture without promotion or en passant by `opp`'s opponent, after the saved state is back.
+[[gnu::always_inline]] inline void undo_capture(Board& b, const UndoRecord& r, int opp) {
     int32_t* sq = b.squares;
     const Move m = r.move;
     const Square from = move_from(m), to = move_to(m);
@@ -85,30 +84,9 @@ template <int me>
     end_move(b, key, me);
 }
 
-}  // namespace make_detail
-
-// A plain move is made by quiet_by and a plain capture by capture_by; promotions, en
-// passant and castling by make_special. their_king is the opponent's king square, which
-// a loop over the moves of one position may look up once.
-[[gnu::always_inline]] inline void do_move(Board& b, Move m, Square their_king) {
-    using namespace make_detail;
-    if (m & capture_or_special) {
-        if (m & special_bits) make_special(b, m);
-        else if (b.player == white) capture_by<white>(b, m, their_king);
-        else capture_by<black>(b, m, their_king);
-    } else if (b.player == white) {
-        quiet_by<white>(b, m, their_king);
-    } else {
-        quiet_by<black>(b, m, their_king);
-    }
-}
-
-[[gnu::always_inline]] inline void do_move(Board& b, Move m) { do_move(b, m, king_square(b, b.opponent)); }
-
-[[gnu::always_inline]] inline void undo_move(Board& b) {
-    using namespace make_detail;
+// Takes back the last move, made by `me` (a constant where the caller knows the side).
+[[gnu::always_inline]] inline void undo_by(Board& b, int me) {
     b.hply--;
-    const int me = b.opponent;
     b.player = me;
     b.opponent = me ^ 1;
     const UndoRecord& r = b.history[b.hply];
@@ -119,13 +97,42 @@ template <int me>
     std::memcpy(&b.occupied, &r.occupied, saved_block);
     if (m & capture_or_special) {
         if (m & special_bits) undo_special(b, r);
-        else undo_capture(b, r);
+        else undo_capture(b, r, me ^ 1);
         return;
     }
     sq[from] = sq[to];
     sq[to] = empty;
     swap_nodes(b, from, to);
 }
+
+}  // namespace make_detail
+
+// A plain move is made by quiet_by and a plain capture by capture_by; promotions, en
+// passant and castling by make_special. their_king is the opponent's king square, which
+// a loop over the moves of one position may look up once. The _by forms are for a loop
+// that knows the side to move.
+template <int me>
+[[gnu::always_inline]] inline void do_move_by(Board& b, Move m, Square their_king) {
+    using namespace make_detail;
+    if (m & capture_or_special) {
+        if (m & special_bits) make_special(b, m);
+        else capture_by<me>(b, m, their_king);
+    } else {
+        quiet_by<me>(b, m, their_king);
+    }
+}
+
+template <int me>
+[[gnu::always_inline]] inline void undo_move_by(Board& b) { make_detail::undo_by(b, me); }
+
+[[gnu::always_inline]] inline void do_move(Board& b, Move m, Square their_king) {
+    if (b.player == white) do_move_by<white>(b, m, their_king);
+    else do_move_by<black>(b, m, their_king);
+}
+
+[[gnu::always_inline]] inline void do_move(Board& b, Move m) { do_move(b, m, king_square(b, b.opponent)); }
+
+[[gnu::always_inline]] inline void undo_move(Board& b) { make_detail::undo_by(b, b.opponent); }
 
 // The same on a Searcher, one ply further (or back) on its node stack.
 [[gnu::always_inline]] inline void push_move(Searcher& s, Move m) {

@@ -17,6 +17,19 @@ inline void start_node(SearchNode& n, int depth) {
     n.killer[0] = n.killer[1] = 0;
 }
 
+// Every move of the current node made, counted and taken back at once.
+template <int me>
+int64_t count_leaves(Searcher& s) {
+    const Square their_king = king_square(s, me ^ 1);
+    int64_t leaves = 0;
+    while (Move m = next_move_quick(s)) {
+        do_move_by<me>(s, m, their_king);
+        leaves++;
+        undo_move_by<me>(s);
+    }
+    return leaves;
+}
+
 }  // namespace
 
 int64_t perft_count(Searcher& s, int depth, bool dots) {
@@ -27,13 +40,7 @@ int64_t perft_count(Searcher& s, int depth, bool dots) {
     for (;;) {
         const int child_depth = s.current_node->depth - 1;
         if (child_depth <= 0) {
-            // Every child is a leaf: made, counted and taken back at once.
-            const Square their_king = king_square(s, s.opponent);
-            while (Move m = next_move_quick(s)) {
-                do_move(s, m, their_king);
-                leaves++;
-                undo_move(s);
-            }
+            leaves += s.player == white ? count_leaves<white>(s) : count_leaves<black>(s);
         } else if (Move m = next_move_quick(s)) {
             push_move(s, m);
             if (s.ply >= max_ply - 1) {
