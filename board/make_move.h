@@ -79,7 +79,7 @@ template <int me>
     } else {
         b.pieces_bb[me] ^= both;
         b.fifty++;
-        drop_castling(b, key, from, to);
+        drop_castling_from(b, key, from);
     }
     end_move(b, key, me);
 }

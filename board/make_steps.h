@@ -102,6 +102,17 @@ constexpr CastleMasks castle_masks;
         }
     }
 }
+// The same for a move to an empty square: a right stands only with its rook at home, so
+// only the from square can take one away.
+[[gnu::always_inline]] inline void drop_castling_from(Board& b, uint64_t& key, Square from) {
+    if (b.castle) {
+        int c = b.castle & castle_masks.from[from];
+        if (c != b.castle) {
+            key ^= castle_key(b.castle) ^ castle_key(c);
+            b.castle = c;
+        }
+    }
+}
 // The man p from `from` to an empty (or just emptied) `to`: squares, list node and
 // square sums; gives the change of the keys.
 [[gnu::always_inline]] inline uint64_t move_man(Board& b, Piece p, int me, Square from, Square to) {
