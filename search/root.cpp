@@ -141,7 +141,10 @@ void reorder_root(SearchNode& root) {
 void set_workers(int state) {
     std::lock_guard<SpinLock> guard(smp_lock);
     const int n = n_processors.load();
-    for (int i = 1; i < n; i++) processors[i].state = state;
+    for (int i = 1; i < n; i++) {
+        processors[i].state = state;
+        processors[i].state.notify_one();
+    }
 }
 
 void print_statistics(const Searcher& s) {
@@ -477,7 +480,7 @@ Move find_best_move(Searcher& s) {
 
     if (!time_control.infinite) allocate_time(game_ply(s));
     set_workers(processor_wait);
-    while (n_idle.load() < n_processors.load() - 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (n_idle.load() < n_processors.load() - 1) std::this_thread::yield();
     const auto started = std::chrono::steady_clock::now();
     if (!egbb_root_mode) {
         egbb_ply_limit = 0;

@@ -360,7 +360,9 @@ void worker_loop(int slot) {
                 p.state = processor_sleep;
                 break;
             case processor_sleep:
-                while (p.state.load() == processor_sleep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                // Woken by the store that ends the sleep (set_workers, stop_thread): a
+                // search starts its helpers at once, not at their next poll.
+                p.state.wait(processor_sleep);
                 break;
             case processor_wait:
                 {

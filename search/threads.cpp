@@ -99,14 +99,15 @@ void start_thread(int slot) {
     while (p.state.load() == processor_starting) std::this_thread::yield();
 }
 
-// The thread sees the dead state within a millisecond of its sleep and ends; its caches
-// go once it has left the loop.
+// The dead state wakes the thread from its sleep and it ends; its caches go once it has
+// left the loop.
 void stop_thread(int slot) {
     Processor& p = processors[slot];
     p.searcher = nullptr;
     {
         std::lock_guard<SpinLock> guard(smp_lock);
         p.state = processor_dead;
+        p.state.notify_one();
     }
     while (thread_running[slot].load()) std::this_thread::yield();
     free_caches(slot);
