@@ -62,13 +62,20 @@ void special_checks(const Board& b, UndoRecord& r, Move m) {
     r.checks = checks;
 }
 
+// The king's and the rook's squares of one castling move.
+template <int me, bool long_side>
+struct CastleSquares {
+    static constexpr Square home = home_rank[me];
+    static constexpr Square from = home + file_e, to = home + (long_side ? file_c : file_g);
+    static constexpr Square rf = home + (long_side ? file_a : file_h), rt = home + (long_side ? file_d : file_f);
+};
+
 // Castling by `me`, to the side of the king's move: every square is fixed, and only the
 // rook can give check (the squares behind the king and rook lie off the board).
 template <int me, bool long_side>
 void make_castle(Board& b, Move m) {
-    constexpr Square home = home_rank[me];
-    constexpr Square from = home + file_e, to = home + (long_side ? file_c : file_g);
-    constexpr Square rf = home + (long_side ? file_a : file_h), rt = home + (long_side ? file_d : file_f);
+    using C = CastleSquares<me, long_side>;
+    constexpr Square from = C::from, to = C::to, rf = C::rf, rt = C::rt;
     constexpr uint64_t both = uint64_t(1) << sq64(from) | uint64_t(1) << sq64(to) | uint64_t(1) << sq64(rf) |
                               uint64_t(1) << sq64(rt);
     UndoRecord& r = b.history[b.hply];
@@ -94,9 +101,8 @@ void make_castle(Board& b, Move m) {
 
 template <int me, bool long_side>
 void undo_castle(Board& b) {
-    constexpr Square home = home_rank[me];
-    constexpr Square from = home + file_e, to = home + (long_side ? file_c : file_g);
-    constexpr Square rf = home + (long_side ? file_a : file_h), rt = home + (long_side ? file_d : file_f);
+    using C = CastleSquares<me, long_side>;
+    constexpr Square from = C::from, to = C::to, rf = C::rf, rt = C::rt;
     int32_t* sq = b.squares;
     sq[rf] = me * 6 + rook;
     sq[rt] = empty;

@@ -92,26 +92,22 @@ constexpr CastleMasks castle_masks;
         b.epsquare = 0;
     }
 }
+// The castling rights outside `keep` go, with their key.
+[[gnu::always_inline]] inline void keep_castling(Board& b, uint64_t& key, int keep) {
+    const int c = b.castle & keep;
+    if (c != b.castle) {
+        key ^= castle_key(b.castle) ^ castle_key(c);
+        b.castle = c;
+    }
+}
 // The castling rights a move from or to these squares takes away.
 [[gnu::always_inline]] inline void drop_castling(Board& b, uint64_t& key, Square from, Square to) {
-    if (b.castle) {
-        int c = b.castle & castle_masks.from[from] & castle_masks.to[to];
-        if (c != b.castle) {
-            key ^= castle_key(b.castle) ^ castle_key(c);
-            b.castle = c;
-        }
-    }
+    if (b.castle) keep_castling(b, key, castle_masks.from[from] & castle_masks.to[to]);
 }
 // The same for a move to an empty square: a right stands only with its rook at home, so
 // only the from square can take one away.
 [[gnu::always_inline]] inline void drop_castling_from(Board& b, uint64_t& key, Square from) {
-    if (b.castle) {
-        int c = b.castle & castle_masks.from[from];
-        if (c != b.castle) {
-            key ^= castle_key(b.castle) ^ castle_key(c);
-            b.castle = c;
-        }
-    }
+    if (b.castle) keep_castling(b, key, castle_masks.from[from]);
 }
 // The man p from `from` to an empty (or just emptied) `to`: squares, list node and
 // square sums; gives the change of the keys.
