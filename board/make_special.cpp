@@ -80,7 +80,7 @@ void make_castle(Board& b, Move m) {
                               uint64_t(1) << sq64(rt);
     UndoRecord& r = b.history[b.hply];
     save_state(b, r, m);
-    const Square k = b.list_head[(me ^ 1) * 6 + king]->square;
+    const Square k = king_square(b, me ^ 1);
     int checks = 0;
     if (attack_vector(rt - k).bits & attack_rook) {
         const uint64_t line = rank_of(rt) == rank_of(k) ? between88(from, k) : between88(rt, k);
