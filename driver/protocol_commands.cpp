@@ -171,7 +171,7 @@ CommandResult cmd_mt(CommandArgs& a) {
     const char* w = a.take();
     long requested = std::strcmp(w, "auto") == 0 ? sysconf(_SC_NPROCESSORS_ONLN) : word_to_int(w);
     set_threads(int(std::clamp<long>(requested, 1, max_processors)));
-    print_std("processors [%d]\n", int(n_processors));
+    print_std("processors [%d]\n", thread_count());
     return command_go_on;
 }
 

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -12,7 +11,8 @@
 #include "eval/eval.h"
 #include "search/capture_order.h"
 #include "search/picker.h"
-#include "search/search.h"
+#include "search/qsearch.h"
+#include "search/root_record.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
         return q_finish;
     }
     int probe_score;
-    if (search_probe(s, egbb_ply_limit, &probe_score)) {
+    if (probe_below_root(s, &probe_score)) {
         n.best_score = probe_score;
         return q_finish;
     }

@@ -12,6 +12,8 @@
 
 Processor processors[max_processors];
 std::atomic<int32_t> n_processors{1};
+
+int32_t thread_count() { return n_processors.load(); }
 namespace {
 OwnLine<std::atomic<int32_t>> idle_line{{0}};
 OwnLine<SpinLock> lock_line;
@@ -49,7 +51,6 @@ void start_main_processor() {
     set_pawn_cache_size(0, 256);
     n_idle = 0;
     n_processors = 1;
-    main_searcher = &searcher_pool[0];
     main_searcher->in_use = 1;
     set_slot(*main_searcher, 0);
     processors[0].searcher = main_searcher;

@@ -26,7 +26,10 @@ struct alignas(cache_line) Processor {
 };
 
 extern Processor processors[max_processors];
+// The threads in use: written only by set_threads and init_processors (search/threads.cpp);
+// outside search/ read through thread_count.
 extern std::atomic<int32_t> n_processors;
+int32_t thread_count();
 extern std::atomic<int32_t>& n_idle;   // changed under smp_lock, read as a hint
 extern SpinLock& smp_lock;
 extern std::atomic<int32_t> smp_depth;   // "smp_depth" may arrive while workers read it
