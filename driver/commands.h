@@ -44,6 +44,8 @@ CommandResult cmd_egtpath(CommandArgs&);
 CommandResult cmd_egbb_cache_size(CommandArgs&);
 CommandResult cmd_egbb_load_type(CommandArgs&);
 CommandResult cmd_log(CommandArgs&);
+CommandResult cmd_limit_strength(CommandArgs&);  // the XBoard options of the strength level
+CommandResult cmd_elo(CommandArgs&);
 CommandResult cmd_help(CommandArgs&);
 
 // driver/time_commands.cpp

@@ -95,6 +95,7 @@ CommandResult cmd_result(CommandArgs& a) {
 CommandResult cmd_new(CommandArgs&) {
     clear_hash();
     new_game(main_board);
+    new_strength_seed();
     game_result = game_running;
     engine_side = engine_plays_black;
     return command_go_on;

@@ -33,6 +33,8 @@ SearchRequest game_request(const Board& root, SearchMode mode) {
     r.double_time = setup_flag != 0;
     r.poll_often = uci_mode;
     r.hooks = driver_hooks();
+    if (strength_setting.limit) r.strength_elo = strength_setting.elo;
+    r.strength_seed = strength_setting.seed;
     return r;
 }
 

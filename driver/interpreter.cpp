@@ -81,6 +81,8 @@ constexpr Command commands[] = {
     {"build", 5, 5, cmd_build},
     {"merge", 5, 5, cmd_merge},
     {"log", 1, 1, cmd_log},
+    {"limit_strength", 1, 1, cmd_limit_strength},
+    {"elo", 1, 1, cmd_elo},
     {"help", 0, 0, cmd_help},
     {"d", 0, 0, cmd_d},
     {"mirror", 0, 0, cmd_mirror},

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     build_pst();
     set_up_main_board();
     set_driver_defaults();
+    new_strength_seed();
     if (bench_only) return run_bench(argc > 2 ? argv[2] : nullptr) ? 0 : 1;
     set_book_use(open_book());
     if (!read_ini()) return 0;

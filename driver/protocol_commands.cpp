@@ -1,5 +1,6 @@
 // Protocol and option commands, and the help text.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
+#include "search/strength.h"
 #include "search/threads.h"
 
 namespace {
@@ -96,6 +98,8 @@ CommandResult cmd_protover(CommandArgs& a) {
     print_std("feature option=\"smp_depth -spin 4 1 10\"\n");
     print_std("feature option=\"cluster_depth -spin 1 8 16\"\n");
     print_std("feature option=\"message_poll_nodes -spin 200 10 20000\"\n");
+    print_std("feature option=\"limit_strength -check %d\"\n", int(strength_setting.limit));
+    print_std("feature option=\"elo -spin %d %d %d\"\n", strength_setting.elo, min_strength_elo, max_strength_elo);
     if (!bitbase_loader_started) {
         feature_done_owed = true;
         return command_go_on;
@@ -199,6 +203,37 @@ CommandResult cmd_egbb_load_type(CommandArgs& a) {
 CommandResult cmd_log(CommandArgs& a) {
     const char* w = a.take();
     log_on = std::strcmp(w, "on") == 0 || std::strcmp(w, "1") == 0;
+    return command_go_on;
+}
+
+namespace {
+
+// A whole decimal number within lo..hi; false for anything else.
+bool option_number(const char* word, int32_t lo, int32_t hi, int32_t* out) {
+    char* end;
+    errno = 0;
+    const long long v = std::strtoll(word, &end, 10);
+    if (end == word || *end || errno || v < lo || v > hi) return false;
+    *out = int32_t(v);
+    return true;
+}
+
+}  // namespace
+
+// "option limit_strength=N" arrives as these words (the "=" parts words).
+CommandResult cmd_limit_strength(CommandArgs& a) {
+    const char* w = a.take();
+    int32_t on;
+    if (!option_number(w, 0, 1, &on)) print_std("Error (bad value): limit_strength %.80s\n", w);
+    else strength_setting.limit = on;
+    return command_go_on;
+}
+
+CommandResult cmd_elo(CommandArgs& a) {
+    const char* w = a.take();
+    int32_t elo;
+    if (!option_number(w, min_strength_elo, max_strength_elo, &elo)) print_std("Error (bad value): elo %.80s\n", w);
+    else strength_setting.elo = elo;
     return command_go_on;
 }
 

@@ -20,6 +20,16 @@ extern Move ponder_move;
 extern int32_t resign_value;
 extern int32_t resign_count;
 
+// The strength level for people (UCI_LimitStrength and UCI_Elo, XBoard limit_strength
+// and elo): off, full strength, by default. The seed of its noise changes with each game.
+struct StrengthSetting {
+    bool limit = false;
+    int32_t elo = 1500;
+    uint64_t seed = 0;
+};
+extern StrengthSetting strength_setting;
+void new_strength_seed();
+
 // The settings a search request is made from (driver/game_search.cpp).
 extern ClockSettings clock_settings;   // level, st, sd, time, otim; UCI go and Move Overhead
 extern int32_t pv_style;               // "pvstyle": 1 the test-suite style (OutputStyle)

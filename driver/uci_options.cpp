@@ -12,6 +12,7 @@
 #include "driver/uci_dialogue.h"
 #include "hash/tt.h"
 #include "search/clear_hash.h"
+#include "search/strength.h"
 #include "search/threads.h"
 
 namespace {
@@ -90,6 +91,14 @@ void set_move_overhead(const char*, int32_t ms) {
     clock_settings.clock_reserve = ms;
 }
 
+void set_limit_strength(const char*, int32_t on) {
+    strength_setting.limit = on;
+}
+
+void set_elo(const char*, int32_t elo) {
+    strength_setting.elo = elo;
+}
+
 struct UciOption {
     const char* name;
     OptionType type;
@@ -108,6 +117,8 @@ const UciOption options[] = {
     {"Bitbase Path", string_option, 0, 0, nullptr, set_bitbase_path},
     {"Bitbase Cache", spin_option, 1, 1024, [] { return egbb_cache_size; }, set_bitbase_cache},
     {"Move Overhead", spin_option, 0, max_overhead_ms, [] { return clock_settings.clock_reserve; }, set_move_overhead},
+    {"UCI_LimitStrength", check_option, 0, 1, [] { return int32_t(strength_setting.limit); }, set_limit_strength},
+    {"UCI_Elo", spin_option, min_strength_elo, max_strength_elo, [] { return strength_setting.elo; }, set_elo},
 };
 
 const UciOption* find_option(const char* name) {

@@ -157,4 +157,5 @@ void uci_position(UciWords& w) {
 void uci_new_game() {
     game.valid = false;
     clear_hash();
+    new_strength_seed();
 }

@@ -22,6 +22,7 @@
 #include "search/qsearch.h"
 #include "search/root_record.h"
 #include "search/split.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 
@@ -145,6 +146,7 @@ void start_search(Searcher& s, const SearchRequest& r) {
     search_control.stop = 0;
     search_control.ponder_hit = false;
     start_polling();
+    start_strength(r);
     rs.depth = 1;
     rs.start_time = get_time();
     set_tt_age(game_ply(s));
@@ -256,8 +258,12 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
 
     if (!root_state.infinite)
         allocate_time(r.clock, r.mode, r.double_time, r.output == output_quiet, game_ply(s));
-    set_workers(processor_wait);
-    while (n_idle.load() < n_processors.load() - 1) std::this_thread::yield();
+    // A strength level searches on one thread: its budget is counted in one thread's nodes.
+    const bool helpers = !strength_limited();
+    if (helpers) {
+        set_workers(processor_wait);
+        while (n_idle.load() < n_processors.load() - 1) std::this_thread::yield();
+    }
     const auto started = std::chrono::steady_clock::now();
     if (!root_state.egbb_mode) {
         root_state.egbb_ply_limit = 0;
@@ -266,8 +272,9 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
     iterate(s);
     const auto searched = std::chrono::steady_clock::now() - started;
     searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
+    wait_out_strength(r);
 
     print_statistics(s);
-    set_workers(processor_sleep);
+    if (helpers) set_workers(processor_sleep);
     return end_search(s, s.stack[0].pv[0], result_searched);
 }

@@ -13,6 +13,7 @@
 #include "search/picker.h"
 #include "search/qsearch.h"
 #include "search/root_record.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
         return q_finish;
     }
     if (s.ply >= max_ply - 1) {
-        n.best_score = evaluate(s, eval_full);
+        n.best_score = search_evaluate(s, eval_full);
         return q_finish;
     }
     int probe_score;
@@ -140,7 +141,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
     if (in_check(s)) {
         n.gen_status = q_evasions;
     } else {
-        int v = evaluate(s, n.alpha + 1 == n.beta ? eval_lazy : eval_full);
+        int v = search_evaluate(s, n.alpha + 1 == n.beta ? eval_lazy : eval_full);
         n.best_score = v;
         if (v > n.alpha) {
             if (v >= n.beta) return q_finish;

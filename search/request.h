@@ -66,6 +66,10 @@ struct SearchRequest {
     bool double_time = false;     // the first search after a set-up gets twice the time
     bool poll_often = false;      // about ten times the polls: "stop" answered at once
     SearchHooks hooks;
+    // A strength level for people (search/strength.h): its Elo, 0 for full strength, and
+    // the seed of its evaluation noise, kept through a game.
+    int32_t strength_elo = 0;
+    uint64_t strength_seed = 0;
 };
 
 // The only things that change while a search runs. The search clears both as it starts.

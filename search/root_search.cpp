@@ -9,6 +9,7 @@
 #include "search/searcher.h"
 #include "search/split.h"
 #include "search/split_root.h"
+#include "search/strength.h"
 #include "search/threads.h"
 
 namespace {
@@ -161,7 +162,7 @@ void root_search(Searcher& s) {
             ended = true;
             break;
         }
-        if (b == 0 && n_processors.load(std::memory_order_relaxed) > 1 && root.count > 2) {
+        if (b == 0 && n_processors.load(std::memory_order_relaxed) > 1 && root.count > 2 && !strength_limited()) {
             const RootPass pass = shared_root_moves(s);
             if (pass == pass_aborted) return;
             ended = pass == pass_ended;

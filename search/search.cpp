@@ -15,6 +15,7 @@
 #include "search/root_record.h"
 #include "search/search.h"
 #include "search/split.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     if (s.ply >= max_ply - 1) {
-        n.best_score = evaluate(s, eval_full);
+        n.best_score = search_evaluate(s, eval_full);
         return step_finish;
     }
     if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
@@ -126,7 +127,7 @@ Step null_move(Searcher& s) {
     SearchNode& n = *s.current_node;
     int e = 0;
     if (in_check(s) || n.hash_result == avoid_null || n.depth < 2 * unit_depth || n.node_type == pv_node ||
-        s.piece_material[s.player] == 0 || (e = evaluate(s, eval_full)) < n.beta) {
+        s.piece_material[s.player] == 0 || (e = search_evaluate(s, eval_full)) < n.beta) {
         n.search_state = state_iid_check;
         return step_reenter;
     }
@@ -297,7 +298,7 @@ inline bool pruned(Searcher& s, SearchNode& n, SearchNode& c, Move m, int d, int
     }
     int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
     c.eval_flags = eval_unsettled;
-    int e = -evaluate(s, eval_estimate);
+    int e = -search_evaluate(s, eval_estimate);
     if (margin + e < n.alpha) {
         pop_move(s);
         if (e > n.best_score) {

@@ -8,7 +8,27 @@
 #include "search/root_record.h"
 #include "search/searcher.h"
 #include "search/split.h"
+#include "search/strength.h"
 #include "search/time_control.h"
+
+namespace {
+
+// Below the minimum depth the budget waits; its polls stay this far apart.
+constexpr int64_t min_budget_poll = 500;
+
+// A strength level's budget holds while pondering too: the level is what it plays.
+void check_strength_budget() {
+    if (search_control.stop.load()) return;   // a stop or the clock came first
+    const int64_t nodes = main_searcher_nodes();
+    if (strength_budget_spent(nodes, root_state.depth)) {
+        request_stop();
+        return;
+    }
+    const int64_t left = strength_nodes_left(nodes);
+    if (left != INT64_MAX) poll_within(int32_t(std::clamp<int64_t>(left, min_budget_poll, INT32_MAX)));
+}
+
+}  // namespace
 
 void request_stop() { search_control.stop = 1; }
 
@@ -24,6 +44,7 @@ void ponder_hit(const ClockSettings* clock) {
 }
 
 void check_node_limit() {
+    if (strength_limited()) check_strength_budget();
     const SearchRequest* r = root_state.request;
     if (!r || !r->node_limit || root_state.pondering) return;
     const int64_t left = r->node_limit - main_searcher_nodes();

@@ -20,6 +20,9 @@
 #   -stm         engine1 plays the side to move of every opening, each opening once
 #                (game g plays opening first+g): for test positions with a task for one side
 #   -xargs "A"   extra xboard arguments, e.g. "-adjudicateDrawMoves 60"
+#   -opt1 "A=V,B=W", -opt2 "..."  options of engine1 / engine2, sent by xboard as "option A=V"
+#                (through polyglot a UCI engine gets "setoption name A value V"; a check is
+#                given as 1 or 0), e.g. -opt2 "UCI_LimitStrength=1,UCI_Elo=1500"
 #   -mt1 N, -mt2 N  threads of engine1 / engine2 (XBoard engines): xboard sends one "cores"
 #                count to both, so each engine's "cores" is rewritten (tools/threads_wrap.sh)
 # Each game leaves in DIR/games/NNNN/: game.pgn (xboard's own record), debug.txt (the whole
@@ -33,7 +36,7 @@ root=$(cd "$here/.." && pwd)
 e1="$root/build/vorlane"; d1="$root/run"
 e2=fairymax; d2=""
 games=20; tc="0:10+0.1"; jobs=4; ponder=false; openings=""; first=1; out=""
-gnuchess_uci=false; stm=false; xargs=""; uci1=false; mt1=""; mt2=""
+gnuchess_uci=false; stm=false; xargs=""; uci1=false; mt1=""; mt2=""; opt1=""; opt2=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -54,6 +57,8 @@ while [ $# -gt 0 ]; do
     -xargs) xargs=$2; shift 2 ;;
     -mt1) mt1=$2; shift 2 ;;
     -mt2) mt2=$2; shift 2 ;;
+    -opt1) opt1=$2; shift 2 ;;
+    -opt2) opt2=$2; shift 2 ;;
     -inner) inner=1; shift ;;
     -h|--help) sed -n '2,/^[^#]/{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "match.sh: unknown option $1 (try -h)" >&2; exit 2 ;;
@@ -70,7 +75,7 @@ out=$(cd "$out" && pwd)
 # All xboards share one virtual display.
 if [ -z "${inner:-}" ]; then
   args=(-e1 "$e1" -d1 "$d1" -e2 "$e2" -d2 "$d2" -n "$games" -tc "$tc" -j "$jobs"
-        -openings "$openings" -first "$first" -o "$out" -xargs "$xargs" -inner)
+        -openings "$openings" -first "$first" -o "$out" -xargs "$xargs" -opt1 "$opt1" -opt2 "$opt2" -inner)
   [ -n "$mt1" ] && args+=(-mt1 "$mt1")
   [ -n "$mt2" ] && args+=(-mt2 "$mt2")
   $ponder && args+=(-ponder)
@@ -131,8 +136,8 @@ n_open=$(grep -c . "$fens")
 [ "$n_open" -gt 0 ] || { echo "match.sh: no positions in $openings" >&2; exit 1; }
 
 cat > "$out/match.txt" <<EOF
-engine1: $e1 (dir ${d1:-none})$($uci1 && echo " UCI through polyglot")
-engine2: $e2 (dir ${d2:-none})
+engine1: $e1 (dir ${d1:-none})$($uci1 && echo " UCI through polyglot")${opt1:+ options $opt1}
+engine2: $e2 (dir ${d2:-none})${opt2:+ options $opt2}
 games: $games  time control: $tc  parallel: $jobs  ponder: $ponder$($stm && echo "  engine1 to move")
 openings: $openings ($n_open positions, from $first)
 EOF
@@ -162,15 +167,19 @@ play_game() {
   python3 "$here/run_dir.py" link "$d2" "$gdir/e2"
   local g1="python3 $here/engine_guard.py $gdir/status1 $gdir/game.pgn -- $e1"
   local g2="python3 $here/engine_guard.py $gdir/status2 $gdir/game.pgn $feed2 -- $e2"
-  local -a uci_w=() uci_b=()
+  local -a uci_w=() uci_b=() opt_w=() opt_b=()
   if [ "$white_is_e1" = 1 ]; then
     fcp=$g1; fd=$gdir/e1; scp=$g2; sd=$gdir/e2
     $uci2 && uci_b=(-sUCI)
     $uci1 && uci_w=(-fUCI)
+    [ -n "$opt1" ] && opt_w=(-firstOptions "$opt1")
+    [ -n "$opt2" ] && opt_b=(-secondOptions "$opt2")
   else
     fcp=$g2; fd=$gdir/e2; scp=$g1; sd=$gdir/e1
     $uci2 && uci_w=(-fUCI)
     $uci1 && uci_b=(-sUCI)
+    [ -n "$opt2" ] && opt_w=(-firstOptions "$opt2")
+    [ -n "$opt1" ] && opt_b=(-secondOptions "$opt1")
   fi
   printf 'game %d opening %d engine1 %s\n' "$g" "$pos" \
     "$([ "$white_is_e1" = 1 ] && echo white || echo black)" > "$gdir/meta"
@@ -178,7 +187,7 @@ play_game() {
   # The UCI adapter is started as "polyglot": /usr/games must be on the path. "-fUCI"
   # takes no value (a value is read as a game file and the match never starts).
   ( cd "$gdir" && exec env HOME="$gdir/home" PATH="/usr/games:$PATH" /usr/games/xboard \
-      -fcp "$fcp" -fd "$fd" -scp "$scp" -sd "$sd" "${uci_w[@]}" "${uci_b[@]}" \
+      -fcp "$fcp" -fd "$fd" -scp "$scp" -sd "$sd" "${uci_w[@]}" "${uci_b[@]}" "${opt_w[@]}" "${opt_b[@]}" \
       -matchMode true -matchGames 1 "${tc_args[@]}" \
       -loadPositionFile "$fens" -loadPositionIndex "$pos" \
       -saveGameFile "$gdir/game.pgn" -autoCallFlag true -ponderNextMove "$ponder" \
