@@ -136,7 +136,6 @@ void start_search(Searcher& s, const SearchRequest& r) {
     RootSearch& rs = root_state;
     rs.request = &r;
     rs.infinite = r.mode == mode_ponder || r.mode == mode_analyse || r.mode == mode_infinite;
-    rs.pondering = r.mode == mode_ponder || r.mode == mode_predict;
     rs.bitbases = r.use_bitbases;
     s.current_node = &s.stack[0];
     s.ply = 0;

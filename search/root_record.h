@@ -18,12 +18,17 @@ struct RootSearch {
     int32_t egbb_ply_limit = 0;  // bitbase probes below the root: up to this ply
     bool bitbases = false;       // the request allows the probes
     bool infinite = false;       // no time limit: analysing, or pondering before a hit
-    bool pondering = false;      // predicting or pondering, before a ponder hit
     int64_t node_counts[max_moves];   // nodes below each root move, for the next order
 };
 
 extern RootSearch root_state;
 extern SearchControl search_control;
+
+// The running search predicts or ponders, and no ponder hit has come.
+inline bool pondering() {
+    const SearchMode m = root_state.request->mode;
+    return (m == mode_ponder || m == mode_predict) && !search_control.ponder_hit.load(std::memory_order_relaxed);
+}
 
 // The bitbases below the root, when the request allows them.
 inline bool probe_below_root(Searcher& s, int* score) {

@@ -73,7 +73,7 @@ bool take_root_value(Searcher& s, int b, int v, const SearchNode* child) {
         root.hash_flag = lower;
     }
     print_pv(s, v, v <= root.alpha ? upper : v >= root.beta ? lower : exact);
-    if (!root_state.infinite && !root_state.pondering) root_state.score = v;
+    if (!root_state.infinite && !pondering()) root_state.score = v;
     if (v <= root.alpha) {
         root_state.fail_low = 2;
         return true;

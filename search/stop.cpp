@@ -37,7 +37,6 @@ bool stop_requested() { return search_control.stop.load() != 0; }
 void ponder_hit(const ClockSettings* clock) {
     if (!root_state.running.load() || !root_state.request) return;
     search_control.ponder_hit = true;
-    root_state.pondering = false;
     if (!clock) return;
     root_state.infinite = false;
     allocate_time_after_ponder_hit(*clock, game_ply(*main_searcher));
@@ -46,7 +45,7 @@ void ponder_hit(const ClockSettings* clock) {
 void check_node_limit() {
     if (strength_limited()) check_strength_budget();
     const SearchRequest* r = root_state.request;
-    if (!r || !r->node_limit || root_state.pondering) return;
+    if (!r || !r->node_limit || pondering()) return;
     const int64_t left = r->node_limit - main_searcher_nodes();
     if (left <= 0) request_stop();
     else poll_within(int32_t(std::min<int64_t>(left, INT32_MAX)));
@@ -60,6 +59,6 @@ int mate_in(int score) {
 
 void check_mate_limit(int score) {
     const SearchRequest* r = root_state.request;
-    if (r && r->mate_limit && !root_state.pondering && mate_in(score) > 0 && mate_in(score) <= r->mate_limit)
+    if (r && r->mate_limit && !pondering() && mate_in(score) > 0 && mate_in(score) <= r->mate_limit)
         request_stop();
 }
