@@ -21,11 +21,10 @@ struct Anchor {
     int32_t noise;
 };
 constexpr Anchor anchors[] = {
-    {1350, 400, 120},
-    {1700, 1500, 80},
-    {2000, 5000, 50},
-    {2300, 20000, 30},
-    {2700, 120000, 10},
+    {1350, 1245, 175},
+    {1550, 3513, 118},
+    {1750, 13083, 54},
+    {1950, 226406, 6},
 };
 constexpr int anchor_count = int(sizeof anchors / sizeof anchors[0]);
 static_assert(anchors[0].elo == min_strength_elo && anchors[anchor_count - 1].elo == max_strength_elo);
@@ -99,7 +98,7 @@ void wait_out_strength(const SearchRequest& r) {
     search_control.stop = 0;
     for (;;) {
         if (search_control.stop.load()) break;
-        if (!root_state.pondering) {
+        if (!pondering()) {
             if (r.mode == mode_predict || root_state.infinite) break;
             const int32_t soft = time_limits.search_time.load();
             const int32_t hard = time_limits.max_time.load();

@@ -10,7 +10,7 @@ struct Searcher;
 
 // The levels that were calibrated by games; the driver refuses others.
 constexpr int32_t min_strength_elo = 1350;
-constexpr int32_t max_strength_elo = 2700;
+constexpr int32_t max_strength_elo = 1950;
 
 struct StrengthPlan {
     int64_t nodes;      // per move, after the search has reached min_strength_depth
@@ -18,7 +18,7 @@ struct StrengthPlan {
 };
 
 // Below this depth (plies) the budget never ends a search: short mates are still found.
-constexpr int32_t min_strength_depth = 4;
+constexpr int32_t min_strength_depth = 3;
 
 // The plan of a level, clipped to the calibrated range (log-linear between anchors).
 StrengthPlan strength_plan(int32_t elo);

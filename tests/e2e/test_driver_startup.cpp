@@ -81,6 +81,8 @@ TEST(DriverStartup, ProtoverGivesFeaturesThenDoneAfterTheLoader) {
         "feature option=\"smp_depth -spin 4 1 10\"",
         "feature option=\"cluster_depth -spin 1 8 16\"",
         "feature option=\"message_poll_nodes -spin 200 10 20000\"",
+        "feature option=\"limit_strength -check 0\"",
+        "feature option=\"elo -spin 1500 1350 1950\"",
     };
     {
         EngineProcess e;
