@@ -92,7 +92,7 @@ void zero(TtBucket* t, uint64_t n) { std::memset(static_cast<void*>(t), 0, size_
 
 void set_tt_age(int game_ply) { tt_age = game_ply & age_mask; }
 
-int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out) {
+ProbeResult tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out) {
     TtBucket& b = bucket_of(side, key);
     for (TtEntry& e : b.entry) {
         uint64_t d = load(e.data);
@@ -105,10 +105,10 @@ int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, Tt
         out->depth = entry_depth;
         out->score = score;
         out->mate_threat = flags_mate_threat(flags);
-        int result;
-        if (depth <= entry_depth && bound == exact) result = exact;
-        else if (depth <= entry_depth && bound == lower && score >= beta) result = lower;
-        else if (depth <= entry_depth && bound == upper && score <= alpha) result = upper;
+        ProbeResult result;
+        if (depth <= entry_depth && bound == exact) result = cutoff_exact;
+        else if (depth <= entry_depth && bound == lower && score >= beta) result = cutoff_lower;
+        else if (depth <= entry_depth && bound == upper && score <= alpha) result = cutoff_upper;
         else if (entry_depth < depth - 4) result = hash_hit;
         else if (bound == upper && score < beta) result = avoid_null;
         else result = hash_hit;

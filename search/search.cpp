@@ -27,8 +27,8 @@ inline void store(Searcher& s, const SearchNode& n) {
 }
 
 // A node in state_null has its null move to try (at the dispatch) or under way (when its
-// child returns); the low two bits tell it from the move-loop states (moves, iid).
-inline bool null_move_step(const SearchNode& n) { return (n.search_state & 3) == state_null; }
+// child returns).
+inline bool null_move_step(const SearchNode& n) { return n.search_state == state_null; }
 
 constexpr int next_types[3] = {pv_node, all_node, cut_node};   // by NodeType
 inline int next_type(int type) { return next_types[type]; }
@@ -50,7 +50,7 @@ Step node_entry(Searcher& s, bool reuse) {
     const bool again = n.search_state == state_iid_check || n.search_state == state_after_iid;
     const Move validated = again ? n.hash_move : 0;
     const int threat = n.mate_threat;
-    n.gen_status = picker_new;
+    n.stage = picker_new;
     n.hash_flag = upper;
     n.pv_length = s.ply;
     n.legal_moves = 0;
@@ -92,7 +92,7 @@ Step node_entry(Searcher& s, bool reuse) {
         }
         if (n.hash_move && n.hash_move != validated && !is_valid_move(s, n.hash_move)) n.hash_move = 0;
     }
-    if (n.node_type != pv_node && n.hash_result >= exact) {
+    if (n.node_type != pv_node && probe_cuts_off(n.hash_result)) {
         if (n.hash_move) {
             n.pv[s.ply] = n.hash_move;
             n.pv_length = s.ply + 1;
@@ -187,13 +187,13 @@ Step end_iid(Searcher& s) {
     SearchNode& n = *s.current_node;
     n.hash_move = n.best_move;
     n.hash_score = n.best_score;
-    n.hash_result = n.hash_flag;
+    n.hash_result = cutoff_with(n.hash_flag);   // the pass's result, as a probe would give it
     n.hash_depth = n.depth;
     n.search_state = state_after_iid;
     n.alpha = n.saved_alpha;
     n.beta = n.saved_beta;
     n.depth = n.saved_depth;
-    n.gen_status = picker_new;
+    n.stage = picker_new;
     n.hash_flag = upper;
     n.legal_moves = 0;
     n.best_score = -infinity_score;
@@ -214,7 +214,7 @@ inline Step after_moves(const Searcher& s, const SearchNode& n) {
 // check or the node is under mate threat. Whether a plain move checks is known from the
 // board before it, so such a move is never made and taken back.
 inline bool pruned_by_count(const Searcher& s, const SearchNode& n, Move m) {
-    if (n.legal_moves < 24 || n.node_type == pv_node || n.gen_status != picking_quiets || plies(n.depth) > 3 ||
+    if (n.legal_moves < 24 || n.node_type == pv_node || n.stage != picking_quiets || plies(n.depth) > 3 ||
         n.mate_threat || (m & capture_or_special))
         return false;
     UndoRecord r;
@@ -369,7 +369,7 @@ inline void open_child(Searcher& s, SearchNode& c, const SearchNode& n, int coun
     const int d = plies(n.depth);
     const int count = n.legal_moves;
     const bool checks = s.history[s.hply - 1].checks != 0;
-    const bool quiet_stage = n.gen_status == picking_quiets;
+    const bool quiet_stage = n.stage == picking_quiets;
 
     c.depth = n.depth - unit_depth;
     c.reduction = 0;
