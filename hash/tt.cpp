@@ -200,7 +200,7 @@ int tt_hashfull() {
     for (uint64_t b = 0; b < n; b++)
         for (TtEntry& e : table[b].entry) {
             const uint64_t d = load(e.data);
-            if (d != 0 && (data_flags(d) >> 3) == (tt_age & 31)) used++;
+            if (d != 0 && flags_age(data_flags(d)) == (tt_age & age_mask)) used++;
         }
     return int(used * 1000 / (4 * n));
 }

@@ -20,8 +20,6 @@ namespace {
 enum Step : int { step_enter, step_reenter, step_dispatch, step_null, step_iid, step_moves, step_child, step_resume,
                   step_end_iid, step_finish, step_done, step_switch };
 
-inline int plies(int depth) { return depth >> 3; }
-
 inline void store(Searcher& s, const SearchNode& n) {
     tt_store(s.player, s.hash_key, plies(n.depth), s.ply, n.hash_flag, n.best_score, n.best_move, n.mate_threat);
 }

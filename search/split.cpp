@@ -254,7 +254,7 @@ int check_split(Searcher& s) {
     // A copy never splits its split node again; the main Searcher may split the node its
     // own work started at (a reply to a root move).
     const bool own_split_node = s.parent && s.ply == s.split_ply;
-    if ((n.depth >> 3) <= depth_limit || n_idle.load(std::memory_order_relaxed) <= 0 ||
+    if (plies(n.depth) <= depth_limit || n_idle.load(std::memory_order_relaxed) <= 0 ||
         s.stop.load(std::memory_order_relaxed) || own_split_node || last_picker_stage(n.stage))
         return 0;
     std::lock_guard<SpinLock> guard(smp_lock);
