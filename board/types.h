@@ -24,8 +24,6 @@ constexpr int max_ply = 64;
 constexpr int max_moves = 256;       // move list of one node
 constexpr int max_bad_captures = 64;
 constexpr int max_history = 1024;    // UndoRecords per Board
-constexpr int mate_score = 20000;
-constexpr int win_ply = 40;
 constexpr int infinity_score = 30000;
 constexpr int unit_depth = 8;        // depths are in eighths of a ply
 // The whole plies of a depth, rounded down (below zero too).

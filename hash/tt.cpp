@@ -20,6 +20,7 @@
 
 #include <sys/mman.h>
 
+#include "board/mate_scores.h"
 
 int32_t tt_age = 0;
 
@@ -71,17 +72,6 @@ inline int flags_bound(int flags) { return (flags & bound_mask) + exact; }
 inline int flags_mate_threat(int flags) { return (flags & mate_threat_flag) ? 1 : 0; }
 inline int flags_age(int flags) { return flags >> age_shift; }
 
-inline int to_stored(int score, int ply) {
-    if (score > 3000) return score + win_ply * (ply + 1);
-    if (score < -3000) return score - win_ply * (ply + 1);
-    return score;
-}
-inline int from_stored(int score, int ply) {
-    if (score > 3000) return score - win_ply * (ply + 1);
-    if (score < -3000) return score + win_ply * (ply + 1);
-    return score;
-}
-
 inline TtBucket& bucket_of(int side, uint64_t key) { return table[uint64_t(side) * buckets + (key & tt_mask)]; }
 
 inline int clamp_depth(int depth) { return depth < 0 ? 0 : depth > 255 ? 255 : depth; }
@@ -97,7 +87,7 @@ ProbeResult tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int 
     for (TtEntry& e : b.entry) {
         uint64_t d = load(e.data);
         if ((load(e.check) ^ d) != key) continue;
-        int score = from_stored(data_score(d), ply);
+        int score = from_table_score(data_score(d), ply);
         int flags = data_flags(d);
         int bound = flags_bound(flags);
         int entry_depth = data_depth(d);
@@ -131,7 +121,7 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
         if ((load(e.check) ^ d) != key) continue;
         if (bound == move_only && move == data_move(d)) return;
         if (move == 0) move = data_move(d);
-        uint64_t nd = pack(move, to_stored(score, ply), depth, flags);
+        uint64_t nd = pack(move, to_table_score(score, ply), depth, flags);
         put(e.data, nd);
         put(e.check, key ^ nd);
         return;
@@ -151,7 +141,7 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
             victim = &e;
         }
     }
-    uint64_t nd = pack(move, to_stored(score, ply), depth, flags);
+    uint64_t nd = pack(move, to_table_score(score, ply), depth, flags);
     put(victim->data, nd);
     put(victim->check, key ^ nd);
 }

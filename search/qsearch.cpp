@@ -7,6 +7,7 @@
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/mate_scores.h"
 #include "board/movegen.h"
 #include "board/see.h"
 #include "eval/eval.h"
@@ -122,7 +123,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
     n.best_move = 0;
     n.legal_moves = 0;
     n.eval_flags = eval_unsettled;
-    if (n.alpha > mate_score - win_ply * s.ply) {
+    if (n.alpha > mate_ceiling(s.ply)) {
         n.best_score = n.alpha;
         return q_finish;
     }
@@ -159,7 +160,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
 QStep q_next_child(Searcher& s, SearchNode& n) {
     Move m = q_next_move(s, n);
     if (!m) {
-        if (q_in_check(n.q_stage) && n.legal_moves == 0) n.best_score = win_ply * s.ply - (mate_score - win_ply);
+        if (q_in_check(n.q_stage) && n.legal_moves == 0) n.best_score = mated_at(s.ply);
         return q_finish;
     }
     n.legal_moves++;

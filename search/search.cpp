@@ -8,6 +8,7 @@
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/mate_scores.h"
 #include "eval/eval.h"
 #include "hash/tt.h"
 #include "search/picker.h"
@@ -108,7 +109,7 @@ Step node_entry(Searcher& s, bool reuse) {
     n.mate_threat = 0;
     n.eval_flags = eval_unsettled;
     n.next_node_type = next_type(n.node_type);
-    if (n.alpha > mate_score - win_ply * s.ply) {
+    if (n.alpha > mate_ceiling(s.ply)) {
         n.best_score = n.alpha;
         return step_finish;
     }
@@ -211,7 +212,7 @@ Step null_move_result(Searcher& s) {
         store(s, n);
         return step_finish;
     }
-    if (v == win_ply * s.ply - (mate_score - 3 * win_ply)) n.mate_threat = 1;
+    if (v == mated_at(s.ply + 2)) n.mate_threat = 1;   // the null move's reply mates
     n.search_state = state_iid_check;
     return iid_check(s, false);   // the null search may have replaced this node's entry
 }
@@ -286,7 +287,7 @@ Step move_loop(Searcher& s) {
     if (!m) {
         if (split_copy) return step_finish;   // whoever resumes the split node stores it
         if (n.legal_moves == 0) {
-            n.best_score = in_check(s) ? win_ply * s.ply - (mate_score - win_ply) : 0;
+            n.best_score = in_check(s) ? mated_at(s.ply) : 0;
             n.hash_flag = exact;
         }
         store(s, n);

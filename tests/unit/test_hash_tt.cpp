@@ -7,6 +7,7 @@
 #include <thread>
 #include <atomic>
 
+#include "board/mate_scores.h"
 #include "hash/tt.h"
 #include "search/searcher.h"
 #include "test_support.h"
