@@ -103,7 +103,7 @@ CommandResult cmd_protover(CommandArgs& a) {
     print_std("feature option=\"log -check 0\"\n");
     print_std("feature option=\"clear_hash -button\"\n");
     print_std("feature option=\"resign -spin 800 100 30000\"\n");
-    print_std("feature option=\"smp_depth -spin 4 1 10\"\n");
+    print_std("feature option=\"smp_depth -spin %d %d %d\"\n", smp_depth_default, smp_depth_min, smp_depth_max);
     print_std("feature option=\"cluster_depth -spin 1 8 16\"\n");
     print_std("feature option=\"message_poll_nodes -spin 200 10 20000\"\n");
     if (!bitbase_loader_started) {
