@@ -18,9 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 #include "board/mate_scores.h"
+#include "hash/table_memory.h"
 
 int32_t tt_age = 0;
 
@@ -43,7 +42,6 @@ static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "entry words are r
 static_assert(alignof(TtEntry) >= std::atomic_ref<uint64_t>::required_alignment);
 
 constexpr uint64_t start_buckets = 256;
-constexpr size_t huge_page = size_t(2) << 20;
 
 TtBucket start_table[2 * start_buckets];
 TtBucket* table = start_table;   // [0, buckets) White to move, [buckets, 2 buckets) Black
@@ -152,16 +150,8 @@ bool set_tt_size(uint64_t n) {
         return true;
     }
     if ((n & (n - 1)) != 0 || n > (uint64_t(SIZE_MAX) / sizeof(TtBucket)) / 2) return false;
-    // A large table on 2 MB pages: with small ones nearly every probe also misses the TLB.
-    const size_t bytes = size_t(2 * n) * sizeof(TtBucket);
-    const size_t align = bytes >= huge_page ? huge_page : alignof(TtBucket);
-    void* raw = std::aligned_alloc(align, bytes);
-    if (!raw) return false;
-#ifdef MADV_HUGEPAGE
-    if (align == huge_page) madvise(raw, bytes, MADV_HUGEPAGE);
-#endif
-    TtBucket* fresh = static_cast<TtBucket*>(raw);
-    zero(fresh, 2 * n);   // every page faulted in now, not during a search
+    TtBucket* fresh = static_cast<TtBucket*>(allocate_table(size_t(2 * n) * sizeof(TtBucket), alignof(TtBucket)));
+    if (!fresh) return false;
     TtBucket* old = table;
     table = fresh;
     buckets = n;
