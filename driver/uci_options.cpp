@@ -27,7 +27,7 @@ bool ponder_option = false;
 bool load_pending = false;  // a bitbase load was started by an option
 
 int32_t hash_mb() {
-    const uint64_t mb = 2 * tt_buckets() * 64 >> 20;
+    const uint64_t mb = tt_bytes() >> 20;
     return mb < 1 ? 1 : int32_t(mb);
 }
 

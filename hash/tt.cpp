@@ -37,7 +37,7 @@ inline void put(uint64_t& word, uint64_t v) { std::atomic_ref<uint64_t>(word).st
 struct alignas(64) TtBucket {
     TtEntry entry[4];
 };
-static_assert(sizeof(TtBucket) == 64, "a bucket is one cache line");
+static_assert(sizeof(TtBucket) == tt_bucket_bytes, "a bucket is one cache line");
 static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "entry words are read and written without locks");
 static_assert(alignof(TtEntry) >= std::atomic_ref<uint64_t>::required_alignment);
 
@@ -164,13 +164,15 @@ void clear_tt() { zero(table, 2 * buckets); }
 
 uint64_t tt_buckets() { return buckets; }
 
+uint64_t tt_bytes() { return 2 * buckets * tt_bucket_bytes; }
+
 // Buckets per table half for N megabytes: the smallest power of two at least half
 // the byte count, in 64-byte buckets. In 64 bits, so 2048 MB and more do not wrap.
 uint64_t tt_buckets_for_mb(int64_t mb) {
     uint64_t half = mb > 0 ? (uint64_t(mb) << 20) / 2 : 0;
     uint64_t d = 1;
     while (d < half) d <<= 1;
-    return d / 64;
+    return d / tt_bucket_bytes;
 }
 
 // Entries of the current search among the first thousand or so, in permille.

@@ -31,6 +31,8 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
 bool set_tt_size(uint64_t buckets);   // per half, a power of two; 0 keeps the length (and clears);
                                       // false: not allocatable, the old table is kept
 uint64_t tt_buckets();                // buckets per half now
+constexpr int tt_bucket_bytes = 64;   // four entries, one cache line
+uint64_t tt_bytes();                  // the whole table now, both halves
 uint64_t tt_buckets_for_mb(int64_t mb);   // buckets per half for a table of mb megabytes
 int tt_hashfull();                    // permille of the table written by the current search
 void clear_tt();
