@@ -92,7 +92,7 @@ CommandResult cmd_history(CommandArgs&);
 CommandResult cmd_moves(CommandArgs&);
 CommandResult cmd_perft(CommandArgs&);
 
-// book/book_commands.cpp
+// driver/book_commands.cpp
 CommandResult cmd_book(CommandArgs&);
 CommandResult cmd_build(CommandArgs&);
 CommandResult cmd_merge(CommandArgs&);
