@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/board.h"
+#include "board/mate_scores.h"
 #include "search/poll.h"
 #include "search/root_record.h"
 #include "search/searcher.h"
@@ -31,9 +32,8 @@ void check_node_limit() {
 }
 
 int mate_in(int score) {
-    constexpr int mate_bound = mate_score - win_ply * max_ply;
     if (score <= mate_bound) return 0;
-    return ((mate_score - score) / win_ply + 1) / 2;
+    return (plies_to_mate(score) + 1) / 2;
 }
 
 void check_mate_limit(int score) {
