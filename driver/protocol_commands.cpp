@@ -171,8 +171,8 @@ CommandResult cmd_resign(CommandArgs& a) {
 }
 
 CommandResult cmd_smp_depth(CommandArgs& a) {
-    smp_depth = a.take_int();
-    print_std("SMP_SPLIT_DEPTH = %d\n", smp_depth.load());
+    set_split_depth(a.take_int());
+    print_std("SMP_SPLIT_DEPTH = %d\n", split_depth());
     return command_go_on;
 }
 
