@@ -3,11 +3,9 @@
 
 #include <algorithm>
 
-#include "board/board.h"
 #include "board/mate_scores.h"
 #include "search/poll.h"
 #include "search/root_record.h"
-#include "search/searcher.h"
 #include "search/split.h"
 #include "search/time_control.h"
 
@@ -20,7 +18,7 @@ void ponder_hit(const ClockSettings* clock) {
     search_control.ponder_hit = true;
     if (!clock) return;
     root_state.infinite = false;
-    allocate_time_after_ponder_hit(*clock, game_ply(*main_searcher));
+    allocate_time_after_ponder_hit(*clock, root_state.root_ply);
 }
 
 void check_node_limit() {
