@@ -148,7 +148,8 @@ void start_search(Searcher& s, const SearchRequest& r) {
     start_strength(r);
     rs.depth = 1;
     rs.start_time = get_time();
-    set_tt_age(game_ply(s));
+    rs.root_ply = game_ply(s);
+    set_tt_age(rs.root_ply);
 }
 
 // The search's answer; a clear_hash that arrived meanwhile is carried out now.

@@ -11,6 +11,7 @@ struct RootSearch {
     const SearchRequest* request = nullptr;   // while find_best_move runs, else null
     std::atomic<bool> running{false};   // find_best_move runs: no second search, no table resize
     int32_t start_time = 0;      // ms, get_time() as the search started
+    int32_t root_ply = 0;        // the root's game ply (the Searcher makes moves below it)
     int32_t depth = 0;           // the iteration under way, plies
     int32_t score = 0;           // SearchResult::score
     std::atomic<int32_t> fail_low{0};   // 2: the iteration failed low, 1: recovering from it

@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-#include "board/board.h"
+#include "board/mate_scores.h"
 #include "search/poll.h"
 #include "search/root_record.h"
-#include "search/searcher.h"
 #include "search/split.h"
 #include "search/strength.h"
 #include "search/time_control.h"
@@ -39,7 +38,7 @@ void ponder_hit(const ClockSettings* clock) {
     search_control.ponder_hit = true;
     if (!clock) return;
     root_state.infinite = false;
-    allocate_time_after_ponder_hit(*clock, game_ply(*main_searcher));
+    allocate_time_after_ponder_hit(*clock, root_state.root_ply);
 }
 
 void check_node_limit() {
@@ -52,9 +51,8 @@ void check_node_limit() {
 }
 
 int mate_in(int score) {
-    constexpr int mate_bound = mate_score - win_ply * max_ply;
     if (score <= mate_bound) return 0;
-    return ((mate_score - score) / win_ply + 1) / 2;
+    return (plies_to_mate(score) + 1) / 2;
 }
 
 void check_mate_limit(int score) {
