@@ -49,7 +49,7 @@ constexpr const char* help_lines[] = {
     "egbb_path -- Set the egbb path.",
     "egtpath -- egtpath <format> <path> {Set the egbb path, as xboard sends it.}",
     "eht -- Set evaluation hash table size in megabytes.",
-    "elo -- elo <N> {The strength level, 1350 to 1950, played while limit_strength is 1.}",
+    "elo -- elo <N> {The strength level (UCI_Elo) played while limit_strength is 1.}",
     "exit -- Leave analysis mode.",
     "force -- Set the engine to play neither color ('force mode'). Stop clocks.",
     "go -- Leave force mode and set the engine to play the color that is on move.",
