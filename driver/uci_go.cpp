@@ -9,8 +9,10 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "book/book.h"
+#include "hash/tt.h"
 #include "driver/state.h"
 #include "search/time_control.h"
 #include "driver/uci_dialogue.h"
@@ -124,6 +126,7 @@ void set_limits(const GoArgs& g) {
         tc.moves_to_go = int32_t(g.moves_to_go);
     }
     if (g.move_time > 0) tc.fixed_time = int32_t(g.move_time);
+    tc.exact_time = g.move_time > 0;
     if (g.depth > 0) {
         tc.fixed_depth = int32_t(g.depth);
         tc.depth_with_clock = clock;
@@ -136,18 +139,35 @@ void set_limits(const GoArgs& g) {
     tc.infinite = g.infinite || g.ponder || !current.limited;
 }
 
-// The second move of the principal variation, when it is legal after the best move.
+// The reply to expect after the best move: the principal variation's second move, else
+// the table's move there, else a book move there. 0 when none is known (or legal).
 Move ponder_reply(Move best, uint64_t key) {
-    const SearchNode& root = main_searcher->stack[0];
-    if (root.pv_length < 2 || root.pv[0] != best || main_board.hash_key != key) return 0;
+    if (main_board.hash_key != key) return 0;
     char text[8];
     uci_move_text(best, text);
     Move m = coord_to_move(text);
     if (!complete_move(main_board, &m)) return 0;
+    const SearchNode& root = main_searcher->stack[0];
+    Move candidates[3] = {root.pv_length >= 2 && root.pv[0] == best ? root.pv[1] : Move(0), 0, 0};
     do_move(main_board, m);
-    uci_move_text(root.pv[1], text);
-    Move reply = coord_to_move(text);
-    if (!complete_move(main_board, &reply)) reply = 0;
+    TtResult hit{};
+    tt_probe(main_board.player, main_board.hash_key, 0, 0, -infinity_score, infinity_score, &hit);
+    candidates[1] = hit.move;
+    if (book_on) {
+        // The book looks among the node's moves: the replies, legal or not (checked below).
+        main_board.current_node->count = 0;
+        gen_captures(main_board);
+        gen_quiets(main_board);
+        candidates[2] = get_book_move(main_board);
+    }
+    Move reply = 0;
+    for (Move c : candidates) {
+        if (!c) continue;
+        uci_move_text(c, text);
+        reply = coord_to_move(text);
+        if (complete_move(main_board, &reply)) break;
+        reply = 0;
+    }
     undo_move(main_board);
     return reply;
 }
@@ -171,6 +191,11 @@ void print_bestmove(Move best, uint64_t key) {
 }  // namespace
 
 void uci_go(UciWords& w) {
+    if (uci_position_refused()) {
+        info_string("no position: the last position command was refused");
+        print_reserved("bestmove 0000\n");
+        return;
+    }
     GoArgs g;
     root_filter.count = 0;
     read_go(w, g);

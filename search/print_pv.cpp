@@ -25,6 +25,8 @@ void print_pv(Searcher& s, int score, int bound) {
     t.score = score;
     t.bound = bound;
     t.nodes = s.nodes;
+    t.tbhits = s.egbb_probes;
+    t.table_plies = root_table_plies;
     t.time = ms_since(search_start_time);
     const SearchNode& root = s.stack[0];
     t.pv_length = root.pv_length < max_ply ? root.pv_length : max_ply;

@@ -24,6 +24,8 @@ std::atomic<bool> search_running{false};
 std::atomic<int32_t> abort_search{0};
 int32_t search_start_time = 0;
 RootMoveFilter root_filter;
+bool analysis_search = false;
+int32_t root_table_plies = 0;
 
 namespace {
 
@@ -232,10 +234,13 @@ Move root_list_or_answer(Searcher& s, bool* search_needed) {
     if (egbb_root_mode && !probe_bitbases(s, &root_probe)) egbb_root_mode = 0;
     generate_root_moves(s, root_probe);
     int table_score = 0;
+    root_table_plies = 0;
     if (egbb_root_mode && root.count > 0) {
         sort_by_score(root);
         if (root.scores[0] <= 0) {
-            root.count = 1;
+            // A loss keeps its longest defence, a draw any move: analysis shows them all.
+            if (!analysis_search) root.count = 1;
+            if (root.scores[0] < 0) root_table_plies = bitbase_plies(root_probe);
         } else {
             // The tables are exact: only the moves to the shortest mate keep it. Left to the
             // search, ply-shifted probe scores and table hits from other plies outweigh a
@@ -244,10 +249,15 @@ Move root_list_or_answer(Searcher& s, bool* search_needed) {
             while (shortest < root.count && root.scores[shortest] == root.scores[0]) shortest++;
             root.count = shortest;
             table_score = root.scores[0];
+            root_table_plies = bitbase_plies(root_probe);
         }
     }
     if (root.count == 0) {
         print_std("no moves\n");
+        return 0;
+    }
+    if (analysis_search) {
+        *search_needed = true;
         return 0;
     }
     if (root.count == 1) return answer(s, root.moves[0], table_score);
@@ -269,7 +279,7 @@ void iterate(Searcher& s) {
     // would lift it to 64 in a search that has no time limit, and it would never end.
     const int32_t depth_limit = tc.fixed_depth;
     EasyMove easy;
-    if (!tc.infinite && root.scores[0] > root.scores[1] + 175) {
+    if (!tc.infinite && !tc.exact_time && root.count > 1 && root.scores[0] > root.scores[1] + 175) {
         easy = {true, root.moves[0], root.scores[0]};
         quarter_search_time();
     }
@@ -295,7 +305,8 @@ void iterate(Searcher& s) {
         }
         store_pv(s);
         reorder_root(root);
-        if (root_fail_low == 0 && !tc.infinite && ms_since(search_start_time) >= 0.75 * tc.search_time) {
+        const bool no_time_for_more = !tc.infinite && !tc.exact_time && ms_since(search_start_time) >= 0.75 * tc.search_time;
+        if (root_fail_low == 0 && no_time_for_more) {
             request_stop();   // no time for another iteration
             return;
         }

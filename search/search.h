@@ -27,6 +27,14 @@ void poll_within(int32_t nodes);
 // its clocks may be a second for the whole game.
 extern bool fast_poll;
 
+// Analysis (UCI "go infinite", XBoard "analyze"): the root searches even where a book
+// move, the only legal move or the bitbases would answer at once; the bitbases still
+// serve inside the search. Set by the driver between searches.
+extern bool analysis_search;
+// A covered bitbase root: the table's distance to the end in plies, positive when the
+// side to move wins, negative when it loses; 0 otherwise (draws, no bitbases).
+extern int32_t root_table_plies;
+
 Move next_move(Searcher& s);
 void qsearch(Searcher& s);
 Move find_best_move(Searcher& s);

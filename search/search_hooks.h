@@ -11,6 +11,8 @@ struct ThinkingLine {
     int32_t score;       // the search's scale, from the side to move's view
     int32_t bound;       // BoundCode (hash/tt.h): exact, upper after a fail low, lower after a fail high
     int64_t nodes;
+    int64_t tbhits;      // bitbase probes that answered
+    int32_t table_plies; // root_table_plies: a covered root's distance to mate, 0 none
     int32_t time;        // ms since the search started
     int32_t pv_length;
     Move pv[max_ply];

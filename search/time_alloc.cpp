@@ -21,6 +21,9 @@ constexpr int64_t budget_ceiling = INT32_MAX / 4;
 constexpr int64_t poll_overrun = 100;
 constexpr int64_t move_transit = 50;
 static_assert(poll_overrun + move_transit == default_clock_reserve);
+// An exact time ends this much early: the fast poll of UCI comes every few milliseconds,
+// and the move is printed after the search winds down.
+constexpr int32_t exact_time_margin = 8;
 
 int32_t clipped_budget(int64_t v) {
     return int32_t(v > budget_ceiling ? budget_ceiling : v < -budget_ceiling ? -budget_ceiling : v);
@@ -32,7 +35,8 @@ void allocate_time(int hply) {
     TimeControl& tc = time_control;
     const bool quiet = pv_style == 1;
     if (tc.fixed_time != no_time_limit) {
-        const int32_t fixed = clipped_budget(tc.fixed_time);
+        int32_t fixed = clipped_budget(tc.fixed_time);
+        if (tc.exact_time) fixed = fixed > exact_time_margin + 1 ? fixed - exact_time_margin : 1;
         tc.search_time = fixed;
         tc.max_time = fixed;
         if (!quiet) print_std("[st = %dms, mt = %dms , hply = %d]\n", fixed, fixed, hply);
@@ -107,6 +111,7 @@ void reset_clock_settings() {
     tc.moves_to_go = start.moves_to_go;
     tc.clock_reserve = start.clock_reserve;
     tc.depth_with_clock = start.depth_with_clock;
+    tc.exact_time = start.exact_time;
     tc.infinite = false;
     tc.pondering = false;
 }

@@ -22,6 +22,9 @@ struct TimeControl {
     int32_t moves_to_go = 0;
     int32_t clock_reserve = default_clock_reserve;
     bool depth_with_clock = false;
+    // UCI movetime: the whole time is used (no early stop before an iteration that
+    // may not finish, no easy move), ended a poll's span early.
+    bool exact_time = false;
     std::atomic<int32_t> search_time{0};   // soft limit, ms
     std::atomic<int32_t> max_time{0};      // hard limit, ms
     std::atomic<bool> infinite{false};    // set by the driver: pondering or analysing
