@@ -195,7 +195,9 @@ CommandResult analyse() {
     for (;;) {
         time_control.infinite = true;
         copy_board(*main_searcher, main_board);
+        analysis_search = true;
         find_best_move(*main_searcher);
+        analysis_search = false;
         if (abort_search) {
             if (analysis_mode) continue;
             time_control.infinite = false;

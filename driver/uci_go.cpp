@@ -204,7 +204,9 @@ void uci_go(UciWords& w) {
     book_on = own_book() && root_filter.count == 0;
     const uint64_t key = main_board.hash_key;
     copy_board(*main_searcher, main_board);
+    analysis_search = g.infinite;
     const Move best = find_best_move(*main_searcher);
+    analysis_search = false;
     root_filter.count = 0;
     book_on = own_book();
     while (current.wait_for_stop)
