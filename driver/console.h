@@ -18,7 +18,8 @@ bool enter_config_dir();
 void report_missing_ini();
 bool read_ini();
 
-// One line of at most max_line - 1 characters from standard input, newline kept, read
-// with read(2) so that nothing waits in a library buffer behind the readiness test of
-// the input poll. A longer line comes back in pieces. False at end of input.
-bool read_input_line(char* buffer);
+// One line of at most size - 1 characters from standard input, newline kept, read with
+// read(2) so that nothing waits in a library buffer behind the readiness test of the
+// input poll (XBoard's and UCI's lines alike). A longer line comes back in pieces.
+// Returns the bytes read (zero bytes among them), 0 at end of input.
+int read_input_line(char* buffer, int size = max_line);
