@@ -339,7 +339,13 @@ TEST(Uci, InfiniteAndPonderWaitForStopOrPonderhit) {
         ASSERT_TRUE(u.until("readyok", &got));
         for (const std::string& l : got) EXPECT_NE(l.substr(0, 8), "bestmove") << l;
         u.e.send(std::string(go) == "go infinite" ? "stop" : "ponderhit");
-        EXPECT_EQ(u.bestmove(), "bestmove h1g2");
+        // With the reply the table knows, when it knows one: a legal move of the black king.
+        best = u.bestmove();
+        EXPECT_EQ(best.substr(0, 13), "bestmove h1g2") << best;
+        if (best.size() > 13) {
+            EXPECT_EQ(best.substr(13, 8), " ponder ") << best;
+            EXPECT_TRUE(u.legal_after("fen 7k/8/8/8/8/8/6q1/7K w - - 0 1 moves h1g2", best.substr(21))) << best;
+        }
     }
 
     // Ponder hit: the search goes on as a timed one and ends by itself.
