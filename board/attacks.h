@@ -94,6 +94,14 @@ inline int attacked_under(const Board& b, int side, Square s, uint64_t occ) {
         if (sq[lowest_square(set)] == base + king) return 1;
     return 0;
 }
+// No square of a castling king's way attacked, the castling rook off its square (it may
+// hide a slider that would see the king on its target).
+[[gnu::always_inline]] inline bool castle_path_safe(const Board& b, int opp, const CastleWay& w) {
+    const uint64_t occ = b.occupied ^ (uint64_t(1) << sq64(w.rook_from));
+    for (uint64_t set = w.path; set; set &= set - 1)
+        if (attacked_under(b, opp, lowest_square(set), occ)) return false;
+    return true;
+}
 // Most moves are of a man off every line through its king: legal at once.
 int is_illegal_line(const Board& b, Move m);
 inline int is_illegal(const Board& b, Move m) {
