@@ -19,7 +19,9 @@ struct CastleWay {
     uint64_t empty;   // must be empty: what king and rook cross or land on, less their own squares
     uint64_t path;    // must not be attacked (with the rook off its square): the king's way and target
     uint64_t both;    // the four squares of king and rook before and after, as one xor
+    uint64_t rook;    // the rook's square
     int32_t king_from, king_to, rook_from, rook_to;
+    int32_t apart;    // no target is a square king or rook stands on (always so in standard chess)
     Move move;
 };
 

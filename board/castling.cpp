@@ -127,6 +127,8 @@ void set_castling(Board& b, const int rook_file[4]) {
         w.empty = (king_way | rook_way) & ~bit(w.king_from) & ~bit(w.rook_from);
         w.path = (king_way & ~bit(w.king_from)) | bit(w.king_to);
         w.both = bit(w.king_from) ^ bit(w.king_to) ^ bit(w.rook_from) ^ bit(w.rook_to);
+        w.rook = bit(w.rook_from);
+        w.apart = !((bit(w.king_to) | bit(w.rook_to)) & (bit(w.king_from) | bit(w.rook_from)));
         w.move = make_move(w.king_from, w.king_to, king_code, 0, 0, castle_flag);
         if (b.castle & (1 << i)) {
             b.castle_keep[w.rook_from] &= ~(1 << i);

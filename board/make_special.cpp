@@ -90,8 +90,8 @@ void place_pair(Board& b, Square kf, Square kt, Square rf, Square rt) {
 }
 
 // Castling by the side to move through its table: only a rook or queen along a line can
-// give check, the rook from its target or a slider behind the squares the two left on
-// the first rank.
+// give check, the rook from its target or (the other king on this first rank) a slider
+// behind the squares the two left.
 void make_castle(Board& b, Move m) {
     const int me = b.player;
     const CastleWay& w = b.castle_ways[castle_index(m)];
@@ -103,18 +103,31 @@ void make_castle(Board& b, Move m) {
                    piece_key(rook_code, rt);
     add_pst_pair(b, me, pst_pair[king_code][kt] - pst_pair[king_code][kf] + pst_pair[rook_code][rt] -
                             pst_pair[rook_code][rf]);
-    place_pair(b, kf, kt, rf, rt);
+    if (w.apart) {
+        int32_t* sq = b.squares;
+        sq[kf] = sq[rf] = empty;
+        sq[kt] = king_code;
+        sq[rt] = rook_code;
+        swap_nodes(b, kf, kt);
+        swap_nodes(b, rf, rt);
+    } else {
+        place_pair(b, kf, kt, rf, rt);
+    }
     b.pieces_bb[me] ^= w.both;
     b.occupied ^= w.both;
 
     const Square k = king_square(b, me ^ 1);
-    const int k64 = sq64(k);
     int checks = 0;
-    for (uint64_t set = rook_attacks(k64, b.occupied) & b.pieces_bb[me]; set; set &= set - 1) {
-        const Square x = lowest_square(set);
-        if (b.squares[x] == rook_code || b.squares[x] == me * 6 + queen) {
-            checks = 2;
-            r.check_square = x;
+    if ((attack_vector(rt - k).bits & attack_rook) && !(between88(rt, k) & b.occupied)) {
+        checks = 2;
+        r.check_square = rt;
+    } else if (rank_of(k) == rank_of(kf)) {
+        for (uint64_t set = rook_attacks(sq64(k), b.occupied) & b.pieces_bb[me]; set; set &= set - 1) {
+            const Square x = lowest_square(set);
+            if (b.squares[x] == rook_code || b.squares[x] == me * 6 + queen) {
+                checks = 2;
+                r.check_square = x;
+            }
         }
     }
     r.checks = checks;
@@ -126,7 +139,17 @@ void make_castle(Board& b, Move m) {
 
 void undo_castle(Board& b, Move m) {
     const CastleWay& w = b.castle_ways[castle_index(m)];
-    place_pair(b, w.king_to, w.king_from, w.rook_to, w.rook_from);
+    if (w.apart) {
+        int32_t* sq = b.squares;
+        const Piece king_code = sq[w.king_to], rook_code = sq[w.rook_to];
+        sq[w.king_to] = sq[w.rook_to] = empty;
+        sq[w.king_from] = king_code;
+        sq[w.rook_from] = rook_code;
+        swap_nodes(b, w.king_from, w.king_to);
+        swap_nodes(b, w.rook_from, w.rook_to);
+    } else {
+        place_pair(b, w.king_to, w.king_from, w.rook_to, w.rook_from);
+    }
 }
 
 }  // namespace

@@ -108,6 +108,16 @@ int complete_move(Searcher& s, Move* move) {
     return 0;
 }
 
+int castle_token_move(Searcher& s, const char* text, Move* move) {
+    char token[8];
+    for (const char* t : {"O-O", "O-O-O", "o-o", "o-o-o", "0-0", "0-0-0"})
+        if (!std::strcmp(text, t)) {
+            std::strcpy(token, t);
+            return parse_san(s, token, move);
+        }
+    return 0;
+}
+
 int parse_san(Searcher& s, char* text, Move* move) {
     if (char* cut = std::strchr(text, '+')) *cut = 0;
     else if (char* mate = std::strchr(text, '#')) *mate = 0;

@@ -12,6 +12,8 @@ Square castle_rook_square(const Board& b, Move m);
 Move coord_to_move(const char* text);        // partial move or 0
 int complete_move(Searcher& s, Move* move);  // 1 and the full move, or 0 (Chess960: castling as king takes rook)
 int parse_san(Searcher& s, char* text, Move* move);
+// "O-O" or "O-O-O" (also with zeros or small letters): 1 and the castling move when legal.
+int castle_token_move(Searcher& s, const char* text, Move* move);
 void print_board(const Board& b);
 void print_history(const Board& b);
 void print_moves(Searcher& s);

@@ -41,8 +41,9 @@ void print_answer(const ThinkingLine& t) {
 
 }  // namespace
 
+// Castling in Chess960 by the search's board: its rooks stand where the game's do.
 void uci_move_text(Move m, char* text) {
-    move_to_coord(m, text);
+    move_to_uci(*main_searcher, m, text);
     for (char* p = text; *p; p++) *p = char(std::tolower(static_cast<unsigned char>(*p)));
 }
 

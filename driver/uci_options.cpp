@@ -86,6 +86,11 @@ void set_bitbase_cache(const char*, int32_t mb) {
     start_load();
 }
 
+// Castling from any start, written as the king taking its own rook; FENs in both forms.
+void set_chess960(const char*, int32_t on) {
+    chess960 = on;
+}
+
 void set_move_overhead(const char*, int32_t ms) {
     time_control.clock_reserve = ms;
 }
@@ -108,6 +113,7 @@ const UciOption options[] = {
     {"Bitbase Path", string_option, 0, 0, nullptr, set_bitbase_path},
     {"Bitbase Cache", spin_option, 1, 1024, [] { return egbb_cache_size; }, set_bitbase_cache},
     {"Move Overhead", spin_option, 0, max_overhead_ms, [] { return time_control.clock_reserve; }, set_move_overhead},
+    {"UCI_Chess960", check_option, 0, 1, [] { return int32_t(chess960); }, set_chess960},
 };
 
 const UciOption* find_option(const char* name) {
