@@ -117,7 +117,7 @@ def random_positions(e, rng, count):
 def fixture(engine, seed, count):
     rng = random.Random(seed)
     e = uci_engine.UciEngine([engine], options=[("UCI_Chess960", "true")])
-    print("# Chess960 perft: start N by its standard number, then positions of random play;")
+    print("# Chess960 perft: start N by its standard number, then positions of random play,")
     print("# counts of %s (tools/chess960.py fixture ENGINE %d %d)." % (engine.split("/")[-1], seed, count))
     for n in range(960):
         leaves, _ = e.perft(start_fen(n), 4)
