@@ -68,7 +68,8 @@ TEST(Chess960, CastlingFieldReadInBothFormsWrittenAsXFen) {
         Searcher& t = board_at(fen.c_str(), 1);
         EXPECT_EQ(t.hash_key, s.hash_key) << fen;
         for (int i = 0; i < 4; i++) {
-            if (s.castle & (1 << i)) EXPECT_EQ(t.castle_ways[i].rook_from, s.castle_ways[i].rook_from) << fen;
+            if (!(s.castle & (1 << i))) continue;
+            EXPECT_EQ(t.castle_ways[i].rook_from, s.castle_ways[i].rook_from) << fen;
         }
     }
 }
