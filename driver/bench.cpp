@@ -38,15 +38,16 @@ struct Saved {
     uint64_t tt_buckets, eval_entries, pawn_entries;
     int threads;
     bool book, reserved;
-    int32_t egbb, style, moves_per_control, fixed_time, fixed_depth, setup, book_ply;
+    int32_t egbb, style, moves_per_control, fixed_time, fixed_depth;
+    SetupMarks marks;
     bool depth_with_clock;
 };
 
 Saved save() {
     const TimeControl& tc = time_control;
     return {tt_buckets(), eval_cache_length, pawn_cache_length, n_processors.load(), book_on, stdout_reserved.load(),
-            egbb_loaded.load(), pv_style, tc.moves_per_control, tc.fixed_time, tc.fixed_depth, setup_flag,
-            last_book_ply, tc.depth_with_clock};
+            egbb_loaded.load(), pv_style, tc.moves_per_control, tc.fixed_time, tc.fixed_depth,
+            setup_marks(), tc.depth_with_clock};
 }
 
 void restore(const Saved& s) {
@@ -62,8 +63,7 @@ void restore(const Saved& s) {
     tc.fixed_time = s.fixed_time;
     tc.fixed_depth = s.fixed_depth;
     tc.depth_with_clock = s.depth_with_clock;
-    setup_flag = s.setup;
-    last_book_ply = s.book_ply;
+    restore_setup_marks(s.marks);
     stdout_reserved = s.reserved;
 }
 
