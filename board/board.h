@@ -1,5 +1,6 @@
 // The Board: 0x88 squares, piece lists, bitboards, keys, sums and move history.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include "board/types.h"
@@ -135,8 +136,8 @@ void keep_history_room(Board& b);                   // call after a move made ou
 void set_castling(Board& b, const int rook_file[4]);
 // The rules of the game: standard chess, or Chess960 (castling with king and rooks on any
 // files, FEN castling fields in Shredder and X-FEN form, castling moves written as such).
-// Set by the driver while no search runs.
-extern bool chess960;
+// Set by the driver; atomic, as a search winding down may still write its moves.
+extern std::atomic<bool> chess960;
 extern char last_fen[128];
 
 // What the set-up leaves for the next searches, written only here (board/setup.cpp).

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-bool chess960 = false;
+std::atomic<bool> chess960{false};
 
 namespace {
 
