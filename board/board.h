@@ -81,9 +81,9 @@ struct Board {
     // check_square), so a position set up in check is known to be in check.
     UndoRecord setup_record;
     // Castling by right (the bit numbers of castle: 0 K, 1 Q, 2 k, 3 q), and the rights kept
-    // by a move from or to each square (CastleRight bits); set with the position (set_castling).
+    // by a move from or to each square; set with the position (set_castling).
     CastleWay castle_ways[4];
-    uint8_t castle_keep[128];
+    int32_t castle_keep[128];
 };
 
 static_assert(offsetof(Board, pst_sum) - offsetof(Board, occupied) ==

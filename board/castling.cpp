@@ -104,7 +104,7 @@ void write_castling(const Board& b, char* out) {
 }
 
 void set_castling(Board& b, const int rook_file[4]) {
-    std::memset(b.castle_keep, all_rights, sizeof b.castle_keep);
+    for (int s = 0; s < 128; s++) b.castle_keep[s] = all_rights;
     for (int i = 0; i < 4; i++) {
         const int colour = i / 2;
         const bool long_side = i & 1;
@@ -131,8 +131,8 @@ void set_castling(Board& b, const int rook_file[4]) {
         w.apart = !((bit(w.king_to) | bit(w.rook_to)) & (bit(w.king_from) | bit(w.rook_from)));
         w.move = make_move(w.king_from, w.king_to, king_code, 0, 0, castle_flag);
         if (b.castle & (1 << i)) {
-            b.castle_keep[w.rook_from] = uint8_t(b.castle_keep[w.rook_from] & ~(1 << i));
-            b.castle_keep[w.king_from] = uint8_t(b.castle_keep[w.king_from] & ~(colour ? black_rights : white_rights));
+            b.castle_keep[w.rook_from] &= ~(1 << i);
+            b.castle_keep[w.king_from] &= ~(colour ? black_rights : white_rights);
         }
     }
 }
