@@ -90,6 +90,13 @@ def main(dirs):
         print("%-28s %-6s %-30s %d" % (engine, side, kind, n))
     for side in ("O-O", "O-O-O"):
         print("all %s: %d" % (side, sum(n for (e, s, k), n in counts.items() if s == side)))
+    kinds = {}
+    for (e, s, k), n in counts.items():
+        kinds[k] = kinds.get(k, 0) + n
+    print("by geometry: " + ", ".join("%s %d" % (k, n) for k, n in sorted(kinds.items(), key=lambda x: -x[1])))
+    for who in sorted({e for e, s, k in counts}):
+        print("%s: O-O %d, O-O-O %d" % (who, sum(n for (e, s, k), n in counts.items() if e == who and s == "O-O"),
+                                        sum(n for (e, s, k), n in counts.items() if e == who and s == "O-O-O")))
     return 0
 
 
