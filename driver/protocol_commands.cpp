@@ -173,8 +173,8 @@ CommandResult cmd_resign(CommandArgs& a) {
 }
 
 CommandResult cmd_smp_depth(CommandArgs& a) {
-    smp_depth = a.take_int();
-    print_std("SMP_SPLIT_DEPTH = %d\n", smp_depth.load());
+    set_split_depth(a.take_int());
+    print_std("SMP_SPLIT_DEPTH = %d\n", split_depth());
     return command_go_on;
 }
 
@@ -183,7 +183,7 @@ CommandResult cmd_mt(CommandArgs& a) {
     const char* w = a.take();
     long requested = std::strcmp(w, "auto") == 0 ? sysconf(_SC_NPROCESSORS_ONLN) : word_to_int(w);
     set_threads(int(std::clamp<long>(requested, 1, max_processors)));
-    print_std("processors [%d]\n", int(n_processors));
+    print_std("processors [%d]\n", thread_count());
     return command_go_on;
 }
 
