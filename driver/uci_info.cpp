@@ -38,9 +38,9 @@ void print_answer(const ThinkingLine& t) {
 
 }  // namespace
 
-// Castling in Chess960 by the search's board: its rooks stand where the game's do.
+// Castling in Chess960 by the game board: its castling rooks are the search's too.
 void uci_move_text(Move m, char* text) {
-    move_to_uci(*main_searcher, m, text);
+    move_to_uci(main_board, m, text);
     for (char* p = text; *p; p++) *p = char(std::tolower(static_cast<unsigned char>(*p)));
 }
 
