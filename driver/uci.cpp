@@ -13,7 +13,8 @@
 #include "driver/input_poll.h"
 #include "driver/state.h"
 #include "driver/uci_dialogue.h"
-#include "search/search.h"
+#include "search/find_best_move.h"
+#include "search/stop.h"
 
 bool uci_mode = false;
 
@@ -116,7 +117,7 @@ void run_line(char* line, bool too_long) {
         info_string("unknown command: %.80s", first);
         return;
     }
-    if (c->needs_idle && (search_running.load() || uci_waiting())) {
+    if (c->needs_idle && (search_is_running() || uci_waiting())) {
         info_string("%s not carried out: a search is running", c->name);
         return;
     }
@@ -166,7 +167,6 @@ bool run_next_line() {
 
 void run_uci() {
     uci_mode = true;
-    fast_poll = true;
     stdout_reserved = true;
     UciWords none{const_cast<char*>("")};
     cmd_uci(none);
@@ -178,11 +178,10 @@ void run_uci() {
 // Lines after one that ends the search ("stop" and then the next "position" and "go",
 // as GUIs send them at once) wait for the main loop, so that their "go" finds no search.
 void uci_check_input() {
-    while (!abort_search.load() && input_available()) {
+    while (!stop_requested() && input_available()) {
         if (!run_next_line()) {
             uci_quit_search();
             break;
         }
     }
-    check_search_limits();
 }

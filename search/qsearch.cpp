@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/mate_scores.h"
@@ -13,7 +12,8 @@
 #include "eval/eval.h"
 #include "search/capture_order.h"
 #include "search/picker.h"
-#include "search/search.h"
+#include "search/qsearch.h"
+#include "search/root_record.h"
 
 // Picker stages of a quiescence node (its q_stage): a node in check only searches
 // evasions, the others captures, then (near the start) quiet checks.
@@ -136,7 +136,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
         return q_finish;
     }
     int probe_score;
-    if (search_probe(s, egbb_ply_limit, &probe_score)) {
+    if (probe_below_root(s, &probe_score)) {
         n.best_score = probe_score;
         return q_finish;
     }

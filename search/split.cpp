@@ -8,6 +8,8 @@
 
 #include "hash/tt.h"
 #include "search/picker.h"
+#include "search/poll.h"
+#include "search/root_record.h"
 #include "search/search.h"
 #include "search/split_root.h"
 #include "search/threads.h"
@@ -142,7 +144,7 @@ bool slot_may_help(int slot, const Searcher& owner) {
 }  // namespace
 
 bool join_split_point(int slot) {
-    if (abort_search.load(std::memory_order_relaxed)) return false;
+    if (search_control.stop.load(std::memory_order_relaxed)) return false;
     Processor& p = processors[slot];
     std::lock_guard<SpinLock> guard(smp_lock);
     if (p.state.load() != processor_wait) return false;
