@@ -87,6 +87,11 @@ void set_bitbase_cache(const char*, int32_t mb) {
     start_load();
 }
 
+// Castling from any start, written as the king taking its own rook; FENs in both forms.
+void set_chess960(const char*, int32_t on) {
+    chess960 = on;
+}
+
 void set_move_overhead(const char*, int32_t ms) {
     clock_settings.clock_reserve = ms;
 }
@@ -117,6 +122,7 @@ const UciOption options[] = {
     {"Bitbase Path", string_option, 0, 0, nullptr, set_bitbase_path},
     {"Bitbase Cache", spin_option, 1, 1024, [] { return egbb_cache_size; }, set_bitbase_cache},
     {"Move Overhead", spin_option, 0, max_overhead_ms, [] { return clock_settings.clock_reserve; }, set_move_overhead},
+    {"UCI_Chess960", check_option, 0, 1, [] { return int32_t(chess960); }, set_chess960},
     {"UCI_LimitStrength", check_option, 0, 1, [] { return int32_t(strength_setting.limit); }, set_limit_strength},
     {"UCI_Elo", spin_option, min_strength_elo, max_strength_elo, [] { return strength_setting.elo; }, set_elo},
 };
