@@ -41,7 +41,8 @@ struct Session {
         if (!until("uciok", &got)) return false;
         if (strength_options)
             for (const std::string& l : got)
-                if (l.find(" UCI_") != std::string::npos) strength_options->push_back(l);
+                if (l.find(" UCI_LimitStrength ") != std::string::npos || l.find(" UCI_Elo ") != std::string::npos)
+                    strength_options->push_back(l);
         return true;
     }
     // Lines up to the one that is `line` (starts with it, when prefix); that one is seen.back().
