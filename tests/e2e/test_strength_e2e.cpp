@@ -167,14 +167,17 @@ TEST(StrengthE2e, OptionsInBothHandshakesAndBadValuesChangeNothing) {
     u.quit();
 }
 
-// At both ends of the range: a legal move on a short clock, the mates in one and two,
-// and a ponder search that waits for its hit although its budget is spent at once.
+// At both ends of the range, with two threads set: a legal move on a short clock, the
+// mates in one and two, and a ponder search that waits for its hit although its budget
+// is spent at once.
 TEST(StrengthE2e, LimitedSearchesAnswerOnTheirClockAndFindShortMates) {
     for (const char* elo : {lowest, highest}) {
         SCOPED_TRACE(elo);
         Session u;
         ASSERT_TRUE(u.start(true));
-        u.uci_reply("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + std::string(elo));
+        // Two threads set: a limited search runs on one of them, the helper stays asleep.
+        u.uci_reply("setoption name Threads value 2\nsetoption name UCI_LimitStrength value true\n"
+                    "setoption name UCI_Elo value " + std::string(elo));
         u.e.send(std::string("position fen ") + middle_game);
         u.e.send("go wtime 3000 btime 3000 winc 100 binc 100");
         const std::string best = u.bestmove();
@@ -192,7 +195,7 @@ TEST(StrengthE2e, LimitedSearchesAnswerOnTheirClockAndFindShortMates) {
         ASSERT_TRUE(std::regex_match(u.bestmove(&infos), best_line));
         EXPECT_EQ(last_score(infos), "mate 2");
 
-        // The ponder search's budget is spent long before the readyok: still no move.
+        // However soon the ponder search spends its budget, its move waits for the hit.
         u.e.send("position startpos moves e2e4 e7e5");
         u.e.send("go ponder wtime 2000 btime 2000");
         infos.clear();
