@@ -2,6 +2,7 @@
 // budget's check, the noise, and the wait that keeps a weak move from coming instantly.
 #include "search/strength.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>

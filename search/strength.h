@@ -1,8 +1,8 @@
 // Strength levels: what a UCI_Elo level turns (a node budget per move, a noise in the
 // evaluation, the share of the move's time used anyway) and the search's side of it.
 #pragma once
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include "eval/eval.h"
 #include "search/request.h"
 
