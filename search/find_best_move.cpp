@@ -262,8 +262,10 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
     const ResultKind kind = root_list_or_answer(s, &m);
     if (kind != result_searched) return end_search(s, m, kind);
 
-    if (!root_state.infinite)
+    if (!root_state.infinite) {
         allocate_time(r.clock, r.mode, r.double_time, r.output == output_quiet, game_ply(s));
+        strength_time_allocated();
+    }
     // A strength level searches on one thread: its budget is counted in one thread's nodes.
     const bool helpers = !strength_limited();
     if (helpers) {

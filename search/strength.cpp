@@ -41,6 +41,7 @@ struct StrengthState {
     int64_t nodes = 0;
     int32_t noise = 0;
     uint64_t seed = 0;
+    int32_t soft_time = 0;   // the soft limit as allocated, before an easy move quarters it
 };
 StrengthState strength;
 
@@ -93,6 +94,10 @@ bool strength_budget_spent(int64_t nodes, int32_t depth) {
     return true;
 }
 
+void strength_time_allocated() {
+    strength.soft_time = time_limits.search_time.load();
+}
+
 void wait_out_strength(const SearchRequest& r) {
     if (!strength.limited || !strength.spent) return;
     // The search is over: only the input read below may stop the wait now.
@@ -101,7 +106,9 @@ void wait_out_strength(const SearchRequest& r) {
         if (search_control.stop.load()) break;
         if (!pondering()) {
             if (r.mode == mode_predict || root_state.infinite) break;
-            const int32_t soft = time_limits.search_time.load();
+            // An easy move is not answered sooner: the share is of the soft limit as
+            // allocated (or as a ponder hit set it since).
+            const int32_t soft = std::max(strength.soft_time, time_limits.search_time.load());
             const int32_t hard = time_limits.max_time.load();
             const double wanted = std::min(min_time_share * soft, 0.5 * hard);
             if (soft >= no_time_limit || ms_since(root_state.start_time) >= wanted) break;

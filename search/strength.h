@@ -31,6 +31,8 @@ void start_strength(const SearchRequest& r);
 int64_t strength_nodes_left(int64_t nodes);
 // The node budget: true when it is spent (the search then ends as by a stop).
 bool strength_budget_spent(int64_t nodes, int32_t depth);
+// The time allocation of a limited search is made: its soft limit is kept for the wait.
+void strength_time_allocated();
 // After the search: the move waits until a share of its time has passed, or the ponder
 // search until its hit, the input read meanwhile; a stop ends the wait.
 void wait_out_strength(const SearchRequest& r);
