@@ -96,11 +96,13 @@ void generate_root_moves(Searcher& s, int root_probe) {
     root.count = kept;
 }
 
-// Orders the root list by a quiescence search of every move.
+// Orders the root list by a quiescence search of every move. A stop on the way keeps
+// the order of the moves scored so far in front (the first legal move when none was).
 void order_by_qsearch(Searcher& s) {
     SearchNode& root = s.stack[0];
-    for (int i = 0; i < root.count; i++) {
-        push_move(s, root.moves[i]);
+    int scored = 0;
+    for (; scored < root.count; scored++) {
+        push_move(s, root.moves[scored]);
         SearchNode& c = *s.current_node;
         c.alpha = -infinity_score;
         c.beta = infinity_score;
@@ -108,9 +110,12 @@ void order_by_qsearch(Searcher& s) {
         c.qcheck_depth = unit_depth;
         qsearch(s);
         pop_move(s);
-        root.scores[i] = -c.best_score;
+        if (abort_search.load(std::memory_order_relaxed)) break;
+        root.scores[scored] = -c.best_score;
     }
-    sort_by_score(root);
+    for (int i = 0; i < scored; i++) select_best(root, i, scored);
+    root.pv[0] = root.moves[0];
+    root.pv_length = 1;
 }
 
 // The principal variation goes into the table as move-only entries.
@@ -486,7 +491,7 @@ Move find_best_move(Searcher& s) {
         egbb_ply_limit = 0;
         order_by_qsearch(s);
     }
-    iterate(s);
+    if (!abort_search.load()) iterate(s);
     const auto searched = std::chrono::steady_clock::now() - started;
     searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
 
