@@ -13,6 +13,7 @@
 #include "driver/console.h"
 #include "driver/input_poll.h"
 #include "driver/state.h"
+#include "driver/uci.h"
 #include "search/time_control.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
@@ -39,14 +40,14 @@ struct Saved {
     int threads;
     bool book, reserved;
     int32_t egbb, style, moves_per_control, fixed_time, fixed_depth, setup, book_ply;
-    bool depth_with_clock;
+    bool depth_with_clock, exact_depth;
 };
 
 Saved save() {
     const TimeControl& tc = time_control;
     return {tt_buckets(), eval_cache_length, pawn_cache_length, n_processors.load(), book_on, stdout_reserved.load(),
             egbb_loaded.load(), pv_style, tc.moves_per_control, tc.fixed_time, tc.fixed_depth, setup_flag,
-            last_book_ply, tc.depth_with_clock};
+            last_book_ply, tc.depth_with_clock, tc.exact_depth};
 }
 
 void restore(const Saved& s) {
@@ -62,6 +63,7 @@ void restore(const Saved& s) {
     tc.fixed_time = s.fixed_time;
     tc.fixed_depth = s.fixed_depth;
     tc.depth_with_clock = s.depth_with_clock;
+    tc.exact_depth = s.exact_depth;
     setup_flag = s.setup;
     last_book_ply = s.book_ply;
     stdout_reserved = s.reserved;
@@ -85,7 +87,9 @@ bool run_bench(const char* depth_word) {
         char* end;
         long d = std::strtol(depth_word, &end, 10);
         if (end == depth_word || *end || d < 1 || d >= max_ply) {
-            print_reserved("bench: a depth of 1 to %d, not %.40s\n", max_ply - 1, depth_word);
+            // After "uciok" every line is a UCI one.
+            print_reserved("%sbench: a depth of 1 to %d, not %.40s\n", uci_mode ? "info string " : "", max_ply - 1,
+                           depth_word);
             return false;
         }
         depth = int(d);
@@ -106,6 +110,7 @@ bool run_bench(const char* depth_word) {
     tc.fixed_time = no_time_limit;
     tc.fixed_depth = depth;
     tc.depth_with_clock = false;
+    tc.exact_depth = false;
     tc.infinite = false;
     tc.pondering = false;
 

@@ -18,6 +18,7 @@
 #include "search/search.h"
 
 bool uci_mode = false;
+bool quit_after_search = false;
 
 namespace {
 
@@ -39,7 +40,7 @@ bool read_whole_line(char* line, bool* too_long) {
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         any = true;
-        if (c == '\n') break;
+        if (c == '\n' || c == '\r') break;   // CR LF then reads as a line and an empty one
         if (n < uci_line_size - 1) line[n++] = c == 0 ? ' ' : c;
         else *too_long = true;
     }
@@ -70,7 +71,12 @@ void cmd_isready(UciWords&) {
 void cmd_newgame(UciWords&) { uci_new_game(); }
 void cmd_stop(UciWords&) { uci_stop(); }
 void cmd_ponderhit(UciWords&) { uci_ponderhit(); }
-void cmd_quit(UciWords&) { std::exit(0); }
+// During a search its bestmove comes first: the GUI waits for it.
+void cmd_quit(UciWords&) {
+    if (!search_running.load() && !uci_waiting()) std::exit(0);
+    quit_after_search = true;
+    uci_quit_search();
+}
 
 void cmd_bench(UciWords& w) {
     const char* depth = next_word(w);
@@ -87,7 +93,7 @@ constexpr UciCommand uci_commands[] = {
     {"uci", cmd_uci, false},
     {"debug", cmd_ignore, false},
     {"isready", cmd_isready, false},
-    {"setoption", uci_setoption, true},
+    {"setoption", uci_setoption, false},   // refuses all but Clear Hash during a search
     {"register", cmd_ignore, false},
     {"ucinewgame", cmd_newgame, false},   // a running search keeps its tables until it ends
     {"position", uci_position, false},     // the game board; a running search has its own copy

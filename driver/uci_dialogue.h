@@ -44,3 +44,4 @@ void check_mate_limit(int score);        // a thinking line's score: "go mate" e
 // driver/uci.cpp: the next input line read and carried out (for the wait of a search
 // without end); false at end of input.
 bool run_next_line();
+extern bool quit_after_search;   // "quit" came during a search: the run ends after its bestmove

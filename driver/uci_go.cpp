@@ -116,6 +116,7 @@ void set_limits(const GoArgs& g) {
     tc.fixed_depth = 64;
     tc.moves_to_go = 0;
     tc.depth_with_clock = false;
+    tc.exact_depth = true;
     if (clock) {
         tc.time_left = int32_t(g.time[me]);
         tc.opp_time_left = int32_t(g.time[other] >= 0 ? g.time[other] : g.time[me]);
@@ -188,6 +189,7 @@ void uci_go(UciWords& w) {
     time_control.infinite = false;
     time_control.pondering = false;
     print_bestmove(best, key);
+    if (quit_after_search) std::exit(0);
 }
 
 void uci_stop() {

@@ -203,6 +203,11 @@ void uci_setoption(UciWords& w) {
     }
     name[length] = 0;
     const UciOption* o = fits && length ? find_option(name) : nullptr;
+    // Clear Hash may come during a search: the tables are emptied as it ends.
+    if ((search_running.load() || uci_waiting()) && !(o && o->set == press_clear_hash)) {
+        info_string("setoption not carried out: a search is running");
+        return;
+    }
     if (!o) {
         info_string("unknown option: %.63s", name);
         return;

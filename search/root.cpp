@@ -283,6 +283,7 @@ void iterate(Searcher& s) {
     root.pv_length = 1;
     Window w{root.scores[0] - 100, root.scores[0] + 100, 25};
     int previous_score = 0;
+    if (tc.exact_depth && depth_limit == 1) search_depth = 0;
     for (;;) {
         egbb_ply_limit = egbb_root_mode ? search_depth + 1 : (2 * search_depth + 2) / 3;
         search_depth++;

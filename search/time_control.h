@@ -22,6 +22,8 @@ struct TimeControl {
     int32_t moves_to_go = 0;
     int32_t clock_reserve = default_clock_reserve;
     bool depth_with_clock = false;
+    // UCI: a depth limit of 1 is one ply (under XBoard "sd 1" still searches two).
+    bool exact_depth = false;
     std::atomic<int32_t> search_time{0};   // soft limit, ms
     std::atomic<int32_t> max_time{0};      // hard limit, ms
     std::atomic<bool> infinite{false};    // set by the driver: pondering or analysing
