@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bitbase/bitbase.h"
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/notation.h"
@@ -180,7 +181,11 @@ void uci_go(UciWords& w) {
     book_on = own_book() && root_filter.count == 0;
     const uint64_t key = main_board.hash_key;
     copy_board(*main_searcher, main_board);
+    const int64_t rejected = egbb_rejected.load();
     const Move best = find_best_move(*main_searcher);
+    if (egbb_rejected.load() > rejected)
+        info_string("bitbase library: %lld answers ignored (off the scale, or mated with a move left)",
+                    (long long)(egbb_rejected.load() - rejected));
     root_filter.count = 0;
     book_on = own_book();
     while (current.wait_for_stop)

@@ -52,7 +52,7 @@ int mate_in(int score) {
 }
 
 void print_uci_thinking(const ThinkingLine& t) {
-    if (t.depth <= 1) print_answer(t);
+    if (t.answer) print_answer(t);
     char line[max_ply * 6 + 256];
     char score[24];
     score_text(t.score, score, sizeof score);

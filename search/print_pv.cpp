@@ -18,8 +18,9 @@ int display_score(int score) {
     return score;
 }
 
-void print_pv(Searcher& s, int score, int bound) {
+void print_pv(Searcher& s, int score, int bound, bool answer) {
     ThinkingLine t;
+    t.answer = answer;
     t.depth = search_depth;
     t.seldepth = s.seldepth;
     t.score = score;

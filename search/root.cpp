@@ -102,6 +102,8 @@ void order_by_qsearch(Searcher& s) {
     SearchNode& root = s.stack[0];
     int scored = 0;
     for (; scored < root.count; scored++) {
+        root.current_index = scored;   // for a status line meanwhile
+        root.current_move = root.moves[scored];
         push_move(s, root.moves[scored]);
         SearchNode& c = *s.current_node;
         c.alpha = -infinity_score;
@@ -152,7 +154,7 @@ void set_workers(int state) {
     }
 }
 
-void print_statistics(const Searcher& s) {
+void print_statistics(const Searcher& s, int64_t rejected) {
     int elapsed = ms_since(search_start_time);
     if (elapsed < 1) elapsed = 1;
     const int nps = int(float(s.nodes) / (float(elapsed) / 1000.0f));
@@ -166,6 +168,7 @@ void print_statistics(const Searcher& s) {
     print_std("nodes = %lld <%d qnodes> time = %dms nps = %d\n", (long long)s.nodes, qpercent, elapsed, nps);
     print_std("lazy_eval = %d splits = %d badsplits = %d egbb_probes = %d\n", lazy_percent, s.splits, s.bad_splits,
               s.egbb_probes);
+    if (rejected) print_std("egbb_rejected = %lld\n", (long long)rejected);
 }
 
 // Ends the search; a clear_hash that arrived meanwhile is carried out now.
@@ -221,7 +224,7 @@ Move answer(Searcher& s, Move m, int score = 0) {
     SearchNode& root = s.stack[0];
     root.pv_length = 1;
     root.pv[0] = m;
-    print_pv(s, score, exact);
+    print_pv(s, score, exact, true);
     return m;
 }
 
@@ -236,6 +239,13 @@ Move root_list_or_answer(Searcher& s, bool* search_needed) {
     int root_probe = 0;
     if (egbb_root_mode && !probe_bitbases(s, &root_probe)) egbb_root_mode = 0;
     generate_root_moves(s, root_probe);
+    if (egbb_root_mode && root.count == 0) {
+        // Tables by which no move keeps the result, where moves exist, contradict
+        // themselves: they do not cover the position.
+        egbb_root_mode = 0;
+        generate_root_moves(s, 0);
+        if (root.count > 0) egbb_rejected.fetch_add(1, std::memory_order_relaxed);
+    }
     int table_score = 0;
     if (egbb_root_mode && root.count > 0) {
         sort_by_score(root);
@@ -267,12 +277,9 @@ Move root_list_or_answer(Searcher& s, bool* search_needed) {
 }
 
 // Iterative deepening until the depth limit, the time or a stop.
-void iterate(Searcher& s) {
+void iterate(Searcher& s, int32_t depth_limit) {
     SearchNode& root = s.stack[0];
     TimeControl& tc = time_control;
-    // The depth limit as the search started: an "st" or "level" read by the input poll
-    // would lift it to 64 in a search that has no time limit, and it would never end.
-    const int32_t depth_limit = tc.fixed_depth;
     EasyMove easy;
     if (!tc.infinite && root.scores[0] > root.scores[1] + 175) {
         easy = {true, root.moves[0], root.scores[0]};
@@ -480,11 +487,16 @@ Move find_best_move(Searcher& s) {
         return 0;
     }
     start_search(s);
+    const int64_t rejected_before = egbb_rejected.load();
     bool search_needed;
     Move m = root_list_or_answer(s, &search_needed);
     if (!search_needed) return end_search(m);
 
     if (!time_control.infinite) allocate_time(game_ply(s));
+    // The depth limit as the search started: an "st" or "level" read by the input poll
+    // (the root ordering's included) would lift it to 64 in a search that has no time
+    // limit, and it would never end.
+    const int32_t depth_limit = time_control.fixed_depth;
     set_workers(processor_wait);
     while (n_idle.load() < n_processors.load() - 1) std::this_thread::yield();
     const auto started = std::chrono::steady_clock::now();
@@ -492,11 +504,11 @@ Move find_best_move(Searcher& s) {
         egbb_ply_limit = 0;
         order_by_qsearch(s);
     }
-    if (!abort_search.load()) iterate(s);
+    if (!abort_search.load()) iterate(s, depth_limit);
     const auto searched = std::chrono::steady_clock::now() - started;
     searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
 
-    print_statistics(s);
+    print_statistics(s, egbb_rejected.load() - rejected_before);
     set_workers(processor_sleep);
     setup_searched();
     return end_search(s.stack[0].pv[0]);

@@ -34,6 +34,7 @@ void root_search(Searcher& s);
 // 1: the test-suite style (no thinking lines, one short statistics line); set by the
 // driver's pvstyle command.
 extern int32_t pv_style;
-// The thinking line of the root position with this score (bound: BoundCode).
-void print_pv(Searcher& s, int score, int bound);
+// The thinking line of the root position with this score (bound: BoundCode); `answer`
+// for a move given without a search.
+void print_pv(Searcher& s, int score, int bound, bool answer = false);
 int display_score(int score);   // mate distances on the +-10000 scale

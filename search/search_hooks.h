@@ -13,6 +13,7 @@ struct ThinkingLine {
     int64_t nodes;
     int32_t time;        // ms since the search started
     int32_t pv_length;
+    bool answer;         // a move given without a search: the only move, a book or bitbase move
     Move pv[max_ply];
 };
 

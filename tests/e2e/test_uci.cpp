@@ -155,20 +155,59 @@ TEST(Uci, SetOptionTakesGoodValuesAndNamesBadOnes) {
     u.finish();
 }
 
+// The stand-in library's file name in this build.
+std::string library_name() {
+    std::ifstream lib(std::string(FAKE_EGBB_DIR) + "/full/knotlib64.so");
+    return lib ? "knotlib64.so" : "knotlib.so";
+}
+
 // isready answers once the load an option started has finished (a loader that takes
-// 0.3 s here), and the load is reported.
+// 0.3 s here), and the load is reported. The library is the one of the start-up's
+// bitbase directory: the path set later is where it reads its files.
 TEST(Uci, IsreadyWaitsForTheBitbaseLoad) {
     Uci u;
     u.e.write_file("bb/slow", "");
-    std::ifstream lib(std::string(FAKE_EGBB_DIR) + "/full/knotlib64.so");
-    const std::string name = lib ? "knotlib64.so" : "knotlib.so";
-    u.e.write_file("bb/" + name, file_bytes(std::string(FAKE_EGBB_DIR) + "/full/" + name));
-    ASSERT_TRUE(u.start());
+    const std::string name = library_name();
+    u.e.write_file("lib/" + name, file_bytes(std::string(FAKE_EGBB_DIR) + "/full/" + name));
+    ASSERT_TRUE(u.start(std::string(ini) + "egbb_path ./lib/\n"));
     EXPECT_EQ(u.reply("setoption name Bitbase Path value ./bb/\nsetoption name Bitbase Cache value 2\n"),
               std::vector<std::string>{"info string bitbases loaded from ./bb/"});
     EXPECT_EQ(u.e.read_file("bb/loaded"), "./bb/ 2097152 0\n");
     EXPECT_EQ(u.reply("setoption name Bitbase Path value ./none/\n"),
               std::vector<std::string>{"info string no bitbases loaded from ./none/"});
+    u.finish();
+}
+
+// A library in a directory named at run time is never loaded: no code comes from where
+// a GUI points. Without one in the start-up's directory there are no bitbases.
+TEST(Uci, BitbasePathLoadsNoLibraryFromThere) {
+    Uci u;
+    const std::string name = library_name();
+    u.e.write_file("bb/" + name, file_bytes(std::string(FAKE_EGBB_DIR) + "/full/" + name));
+    ASSERT_TRUE(u.start());
+    EXPECT_EQ(u.reply("setoption name Bitbase Path value ./bb/\n"),
+              std::vector<std::string>{"info string no bitbases loaded from ./bb/"});
+    EXPECT_FALSE(u.e.file_exists("bb/loaded"));
+    u.finish();
+}
+
+// A library answering junk (off the scale, "mated" with moves left) covers nothing: the
+// search plays a legal move and names the answers it ignored.
+TEST(Uci, JunkBitbaseAnswersAreIgnored) {
+    Uci u;
+    ASSERT_TRUE(u.start(std::string(ini) + "egbb_path " + FAKE_EGBB_DIR + "/junk/\negbb_load_type 1\n"));
+    const std::string krk = "fen 8/8/8/4k3/8/8/2R5/4K3 w - - 0 1";
+    u.e.send("position " + krk);
+    u.e.send("go depth 3");
+    std::vector<std::string> got;
+    const std::string best = u.bestmove(&got);
+    ASSERT_TRUE(std::regex_match(best, best_line)) << best;
+    EXPECT_TRUE(u.legal_after(krk, move_of(best))) << best;
+    const std::vector<std::string> notes = info_strings(got);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(std::regex_match(notes[0], std::regex(R"(info string bitbase library: \d+ answers ignored )"
+                                                      R"(\(off the scale, or mated with a move left\))")))
+        << notes[0];
     u.finish();
 }
 
