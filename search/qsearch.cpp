@@ -122,10 +122,8 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
     if (s.ply > s.seldepth) s.seldepth = s.ply;
     // Its nodes count toward the poll as the main search's do: one call may hold millions
     // of nodes when the board is full of queens.
-    if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
-        s.poll_nodes += poll_interval;
-        if (!abort_search.load(std::memory_order_relaxed)) poll_search(s);
-    }
+    if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0 && !abort_search.load(std::memory_order_relaxed))
+        poll_search(s);
     if (abort_search.load(std::memory_order_relaxed) || s.stop.load(std::memory_order_relaxed)) return q_stopped;
     n.gen_status = q_entered;
     n.pv_length = s.ply;

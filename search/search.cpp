@@ -73,7 +73,6 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
-        s.poll_nodes += poll_interval;
         if (abort_search.load(std::memory_order_relaxed)) return step_finish;
         poll_search(s);
         if (abort_search.load(std::memory_order_relaxed)) return step_finish;

@@ -121,6 +121,14 @@ void apply_time_limits(int32_t elapsed) {
         request_stop();
 }
 
+int32_t ms_to_time_limit(int32_t elapsed) {
+    const TimeControl& tc = time_control;
+    if (tc.infinite.load()) return 0;
+    int32_t limit = tc.max_time.load();
+    if (root_fail_low.load() == 0 && tc.search_time.load() < limit) limit = tc.search_time.load();
+    return limit >= no_time_limit || limit <= elapsed ? 0 : limit - elapsed;
+}
+
 void check_time_while_waiting() {
     if (!abort_search.load(std::memory_order_relaxed)) apply_time_limits(ms_since(search_start_time));
 }
