@@ -120,11 +120,13 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.nodes++;
     s.qnodes++;
     if (s.ply > s.seldepth) s.seldepth = s.ply;
-    // Its nodes count toward the poll as the main search's do: one call may hold millions
-    // of nodes when the board is full of queens.
-    if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0 && !abort_search.load(std::memory_order_relaxed))
-        poll_search(s);
-    if (abort_search.load(std::memory_order_relaxed) || s.stop.load(std::memory_order_relaxed)) return q_stopped;
+    // Its nodes count toward the poll as the main search's do, so that the root ordering,
+    // all quiescence search, reads input too. Only slot 0's poll stops a search; the
+    // other threads finish their call (its node budget bounds it) and stop after it.
+    if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
+        if (!abort_search.load(std::memory_order_relaxed)) poll_search(s);
+        if (abort_search.load(std::memory_order_relaxed)) return q_stopped;
+    }
     n.gen_status = q_entered;
     n.pv_length = s.ply;
     n.best_score = -infinity_score;
