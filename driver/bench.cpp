@@ -39,15 +39,16 @@ struct Saved {
     uint64_t tt_buckets, eval_entries, pawn_entries;
     int threads;
     bool book, reserved;
-    int32_t egbb, style, moves_per_control, fixed_time, fixed_depth, setup, book_ply;
+    int32_t egbb, style, moves_per_control, fixed_time, fixed_depth;
+    SetupMarks marks;
     bool depth_with_clock, exact_depth;
 };
 
 Saved save() {
     const TimeControl& tc = time_control;
     return {tt_buckets(), eval_cache_length, pawn_cache_length, n_processors.load(), book_on, stdout_reserved.load(),
-            egbb_loaded.load(), pv_style, tc.moves_per_control, tc.fixed_time, tc.fixed_depth, setup_flag,
-            last_book_ply, tc.depth_with_clock, tc.exact_depth};
+            egbb_loaded.load(), pv_style, tc.moves_per_control, tc.fixed_time, tc.fixed_depth,
+            setup_marks(), tc.depth_with_clock, tc.exact_depth};
 }
 
 void restore(const Saved& s) {
@@ -64,8 +65,7 @@ void restore(const Saved& s) {
     tc.fixed_depth = s.fixed_depth;
     tc.depth_with_clock = s.depth_with_clock;
     tc.exact_depth = s.exact_depth;
-    setup_flag = s.setup;
-    last_book_ply = s.book_ply;
+    restore_setup_marks(s.marks);
     stdout_reserved = s.reserved;
 }
 

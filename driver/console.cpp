@@ -45,10 +45,10 @@ bool read_ini() {
     return stream_finish(stream);
 }
 
-bool read_input_line(char* buffer) {
+int read_input_line(char* buffer, int size) {
     static bool stream_start = true;
     int n = 0;
-    while (n < max_line - 1) {
+    while (n < size - 1) {
         char c;
         ssize_t got = ::read(0, &c, 1);
         if (got < 0 && errno == EINTR) continue;
@@ -62,7 +62,10 @@ bool read_input_line(char* buffer) {
     // A UTF-8 byte-order mark in front of the input is no part of the first command.
     if (stream_start && n > 0) {
         stream_start = false;
-        if (n >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) std::memmove(buffer, buffer + 3, size_t(n - 3 + 1));
+        if (n >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
+            n -= 3;
+            std::memmove(buffer, buffer + 3, size_t(n + 1));
+        }
     }
-    return n > 0;
+    return n;
 }

@@ -1,5 +1,6 @@
 // Thinking output: the line of a new best root move, handed to the driver to print.
 #include "base/io.h"
+#include "board/mate_scores.h"
 #include "search/search.h"
 #include "search/search_hooks.h"
 
@@ -7,14 +8,14 @@ int32_t pv_style = 0;
 
 namespace {
 
-constexpr int mate_display_bound = mate_score - win_ply * max_ply;   // 17440
+constexpr int display_mate = 10000;
 
 }  // namespace
 
 // Mate-distance scores on the +-10000 scale: a mate in n moves shows as 10000 - 2n.
 int display_score(int score) {
-    if (score > mate_display_bound) return 10000 - (mate_score - score) / win_ply;
-    if (score < -mate_display_bound) return (score + mate_score) / win_ply - 10000;
+    if (score > mate_bound) return display_mate - plies_to_mate(score);
+    if (score < -mate_bound) return plies_to_mated(score) - display_mate;
     return score;
 }
 

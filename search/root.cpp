@@ -478,7 +478,7 @@ void root_search(Searcher& s) {
         }
     }
     if (!ended) print_pv(s, root.best_score, root.hash_flag);
-    tt_store(s.player, s.hash_key, root.depth >> 3, 0, root.hash_flag, root.best_score, root.best_move, 0);
+    tt_store(s.player, s.hash_key, plies(root.depth), 0, root.hash_flag, root.best_score, root.best_move, 0);
 }
 
 Move find_best_move(Searcher& s) {
