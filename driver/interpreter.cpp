@@ -10,9 +10,9 @@
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
-#include "search/search.h"
+#include "search/find_best_move.h"
 #include "search/searcher.h"
-#include "search/time_control.h"
+#include "search/stop.h"
 
 namespace {
 
@@ -61,6 +61,7 @@ constexpr Command commands[] = {
     {"clear_hash", 0, 0, cmd_clear_hash},
     {"new", 0, 0, cmd_new, in_search_stops},
     {"setboard", 4, 6, cmd_setboard, in_search_stops},
+    {"variant", 1, 1, cmd_variant, in_search_stops},
     {"undo", 0, 0, cmd_undo},
     {"remove", 0, 0, cmd_remove},
     {"go", 0, 0, cmd_go},             // never a second search: see cmd_go
@@ -138,7 +139,7 @@ bool run_words(char** words, bool complete_only, int* stopped_at, bool one_line 
                 while (words[args.next]) args.next++;
                 break;
             }
-            if (c->in_search != in_search_run && search_running.load()) {
+            if (c->in_search != in_search_run && search_is_running()) {
                 if (c->in_search == in_search_refused) {
                     print_std("Error (command not legal now): %s\n", word);
                     args.next += words_after(words, args.next, c->max_args);
@@ -190,5 +191,5 @@ bool parse_input_line(char** words) { return run_words(words, false, nullptr, tr
 bool parse_complete_commands(char** words, int* stopped_at) { return run_words(words, true, stopped_at); }
 
 bool analysis_restart_due() {
-    return entry_key && analysis_mode && time_control.infinite && main_board.hash_key != *entry_key;
+    return entry_key && analysis_mode && game_search.infinite && main_board.hash_key != *entry_key;
 }

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     set_up_main_board();
     set_driver_defaults();
     if (bench_only) return run_bench(argc > 2 ? argv[2] : nullptr) ? 0 : 1;
-    open_book();
+    set_book_use(open_book());
     if (!read_ini()) return 0;
 
     start_bitbase_loader();

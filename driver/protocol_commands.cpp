@@ -87,6 +87,7 @@ constexpr const char* help_lines[] = {
     "st -- st <TIME> {Set time controls search time in seconds.}",
     "time -- time <N> {Set a clock that belongs to the engine in centiseconds.}",
     "undo -- The user asks to back up one half move.",
+    "variant -- variant <normal/fischerandom> {The rules of the game until the next 'new'.}",
     "xboard -- Request xboard mode (the default).",
 };
 
@@ -99,6 +100,7 @@ CommandResult cmd_protover(CommandArgs& a) {
     print_std("feature name=1 myname=\"Vorlane_%s\"\n", engine_version);
     print_std("feature sigint=0 sigterm=0\n");
     print_std("feature setboard=1 draw=0 colors=0\n");
+    print_std("feature variants=\"normal,fischerandom\"\n");
     print_std("feature smp=1 memory=0 egt=\"vorlane\"\n");
     print_std("feature option=\"log -check 0\"\n");
     print_std("feature option=\"clear_hash -button\"\n");
@@ -171,8 +173,8 @@ CommandResult cmd_resign(CommandArgs& a) {
 }
 
 CommandResult cmd_smp_depth(CommandArgs& a) {
-    smp_depth = a.take_int();
-    print_std("SMP_SPLIT_DEPTH = %d\n", smp_depth.load());
+    set_split_depth(a.take_int());
+    print_std("SMP_SPLIT_DEPTH = %d\n", split_depth());
     return command_go_on;
 }
 
@@ -181,7 +183,7 @@ CommandResult cmd_mt(CommandArgs& a) {
     const char* w = a.take();
     long requested = std::strcmp(w, "auto") == 0 ? sysconf(_SC_NPROCESSORS_ONLN) : word_to_int(w);
     set_threads(int(std::clamp<long>(requested, 1, max_processors)));
-    print_std("processors [%d]\n", int(n_processors));
+    print_std("processors [%d]\n", thread_count());
     return command_go_on;
 }
 

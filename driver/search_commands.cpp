@@ -9,9 +9,11 @@
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/epd_file.h"
+#include "driver/game_search.h"
 #include "driver/state.h"
 #include "hash/tt.h"
-#include "search/search.h"
+#include "search/clear_hash.h"
+#include "search/searcher.h"
 
 // "4MB", or "32KB" for a table below a megabyte.
 void table_size_text(uint64_t bytes, char* text, size_t size) {
@@ -62,7 +64,7 @@ CommandResult cmd_runsearch(CommandArgs& a) {
     while (epd_next(epd)) {
         clear_hash();
         copy_board(*main_searcher, main_board);
-        find_best_move(*main_searcher);
+        run_search(game_request(*main_searcher, mode_think));
         if (pv_style != 1) print_std("********** %d ************\n", epd.number);
     }
     epd_close(epd);

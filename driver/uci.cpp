@@ -13,7 +13,8 @@
 #include "driver/input_poll.h"
 #include "driver/state.h"
 #include "driver/uci_dialogue.h"
-#include "search/search.h"
+#include "search/find_best_move.h"
+#include "search/stop.h"
 
 bool uci_mode = false;
 bool quit_after_search = false;
@@ -70,7 +71,7 @@ void cmd_stop(UciWords&) { uci_stop(); }
 void cmd_ponderhit(UciWords&) { uci_ponderhit(); }
 // During a search its bestmove comes first: the GUI waits for it.
 void cmd_quit(UciWords&) {
-    if (!search_running.load() && !uci_waiting()) std::exit(0);
+    if (!search_is_running() && !uci_waiting()) std::exit(0);
     quit_after_search = true;
     uci_quit_search();
 }
@@ -122,7 +123,7 @@ void run_line(char* line, bool too_long) {
         info_string("unknown command: %.80s", first);
         return;
     }
-    if (c->needs_idle && (search_running.load() || uci_waiting())) {
+    if (c->needs_idle && (search_is_running() || uci_waiting())) {
         info_string("%s not carried out: a search is running", c->name);
         return;
     }
@@ -172,7 +173,6 @@ bool run_next_line() {
 
 void run_uci() {
     uci_mode = true;
-    fast_poll = true;
     stdout_reserved = true;
     UciWords none{const_cast<char*>("")};
     cmd_uci(none);
@@ -184,11 +184,10 @@ void run_uci() {
 // Lines after one that ends the search ("stop" and then the next "position" and "go",
 // as GUIs send them at once) wait for the main loop, so that their "go" finds no search.
 void uci_check_input() {
-    while (!abort_search.load() && input_available()) {
+    while (!stop_requested() && input_available()) {
         if (!run_next_line()) {
             uci_quit_search();
             break;
         }
     }
-    check_search_limits();
 }

@@ -2,14 +2,12 @@
 #include <cctype>
 #include <cstdio>
 
-#include "bitbase/bitbase.h"
 #include "board/mate_scores.h"
 #include "board/notation.h"
 #include "driver/state.h"
 #include "driver/uci.h"
 #include "driver/uci_dialogue.h"
 #include "hash/tt.h"
-#include "search/search.h"
 #include "search/search_hooks.h"
 
 namespace {
@@ -33,21 +31,17 @@ void print_answer(const ThinkingLine& t) {
     char move[8], score[24];
     uci_move_text(t.pv[0], move);
     score_text(t.score, score, sizeof score);
-    if (egbb_root_mode) info_string("bitbase move %s score %s", move, score);
-    else if (main_searcher->stack[0].count > 1) info_string("book move %s", move);
+    if (t.answer == answer_bitbase_move) info_string("bitbase move %s score %s", move, score);
+    else if (t.answer == answer_book_move) info_string("book move %s", move);
     else info_string("only move %s", move);
 }
 
 }  // namespace
 
+// Castling in Chess960 by the game board: its castling rooks are the search's too.
 void uci_move_text(Move m, char* text) {
-    move_to_coord(m, text);
+    move_to_uci(main_board, m, text);
     for (char* p = text; *p; p++) *p = char(std::tolower(static_cast<unsigned char>(*p)));
-}
-
-int mate_in(int score) {
-    if (score <= mate_bound) return 0;
-    return (plies_to_mate(score) + 1) / 2;
 }
 
 void print_uci_thinking(const ThinkingLine& t) {
@@ -67,5 +61,4 @@ void print_uci_thinking(const ThinkingLine& t) {
         length += std::snprintf(line + length, sizeof line - length, " %s", move);
     }
     print_reserved("%s\n", line);
-    check_mate_limit(t.score);
 }

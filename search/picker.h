@@ -3,7 +3,10 @@
 #pragma once
 #include "board/attacks.h"
 #include "board/see.h"
-#include "search/search.h"
+#include "search/searcher.h"
+
+// The next move of the current node (search/picker.cpp), 0 when none is left.
+Move next_move(Searcher& s);
 
 // A main-search node's picker stage, kept in its stage: the moves being handed out.
 // When the list runs out, next_move generates the next stage.

@@ -1,14 +1,30 @@
-// Thinking output: the line of a new best root move, handed to the driver to print.
+// Thinking output: the line of a new best root move, handed to the request's hook.
+#include "search/print_pv.h"
+
 #include "base/io.h"
 #include "board/mate_scores.h"
-#include "search/search.h"
-#include "search/search_hooks.h"
-
-int32_t pv_style = 0;
+#include "search/root_record.h"
+#include "search/stop.h"
 
 namespace {
 
 constexpr int display_mate = 10000;
+
+void hand_over(const Searcher& s, const SearchRequest& r, int score, int bound, ThinkingAnswer answer) {
+    ThinkingLine t;
+    t.depth = root_state.depth;
+    t.seldepth = s.seldepth;
+    t.score = score;
+    t.bound = bound;
+    t.nodes = s.nodes;
+    t.time = ms_since(root_state.start_time);
+    t.fail_low = root_state.fail_low.load();
+    t.answer = answer;
+    const SearchNode& root = s.stack[0];
+    t.pv_length = root.pv_length < max_ply ? root.pv_length : max_ply;
+    for (int i = 0; i < t.pv_length; i++) t.pv[i] = root.pv[i];
+    r.hooks.print_thinking(t);
+}
 
 }  // namespace
 
@@ -19,17 +35,8 @@ int display_score(int score) {
     return score;
 }
 
-void print_pv(Searcher& s, int score, int bound, bool answer) {
-    ThinkingLine t;
-    t.answer = answer;
-    t.depth = search_depth;
-    t.seldepth = s.seldepth;
-    t.score = score;
-    t.bound = bound;
-    t.nodes = s.nodes;
-    t.time = ms_since(search_start_time);
-    const SearchNode& root = s.stack[0];
-    t.pv_length = root.pv_length < max_ply ? root.pv_length : max_ply;
-    for (int i = 0; i < t.pv_length; i++) t.pv[i] = root.pv[i];
-    print_thinking(t);
+void print_pv(Searcher& s, int score, int bound, ThinkingAnswer answer) {
+    const SearchRequest& r = *root_state.request;
+    if (r.output != output_quiet && r.hooks.print_thinking) hand_over(s, r, score, bound, answer);
+    check_mate_limit(score);
 }

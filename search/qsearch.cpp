@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/mate_scores.h"
@@ -14,7 +13,9 @@
 #include "eval/eval.h"
 #include "search/capture_order.h"
 #include "search/picker.h"
-#include "search/search.h"
+#include "search/poll.h"
+#include "search/qsearch.h"
+#include "search/root_record.h"
 
 // Picker stages of a quiescence node (its q_stage): a node in check only searches
 // evasions, the others captures, then (near the start) quiet checks.
@@ -127,8 +128,8 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
     // all quiescence search, reads input too. Only slot 0's poll stops a search; the
     // other threads finish their call (its node budget bounds it) and stop after it.
     if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
-        if (!abort_search.load(std::memory_order_relaxed)) poll_search(s);
-        if (abort_search.load(std::memory_order_relaxed)) return q_stopped;
+        if (!search_control.stop.load(std::memory_order_relaxed)) poll_search(s);
+        if (search_control.stop.load(std::memory_order_relaxed)) return q_stopped;
     }
     n.q_stage = q_entered;
     n.pv_length = s.ply;
@@ -149,7 +150,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
         return q_finish;
     }
     int probe_score;
-    if (search_probe(s, egbb_ply_limit, &probe_score)) {
+    if (probe_below_root(s, &probe_score)) {
         n.best_score = probe_score;
         return q_finish;
     }

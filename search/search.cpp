@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <atomic>
 
-#include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/mate_scores.h"
 #include "eval/eval.h"
 #include "hash/tt.h"
 #include "search/picker.h"
+#include "search/poll.h"
+#include "search/qsearch.h"
+#include "search/root_record.h"
 #include "search/search.h"
-#include "search/search_hooks.h"
 #include "search/split.h"
 
 namespace {
@@ -122,9 +123,9 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
-        if (abort_search.load(std::memory_order_relaxed)) return step_finish;
+        if (search_control.stop.load(std::memory_order_relaxed)) return step_finish;
         poll_search(s);
-        if (abort_search.load(std::memory_order_relaxed)) return step_finish;
+        if (search_control.stop.load(std::memory_order_relaxed)) return step_finish;
     }
     if (reuse) {
         n.hash_move = validated;
@@ -150,7 +151,7 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     int probe_score;
-    if (search_probe(s, egbb_ply_limit, &probe_score)) {
+    if (probe_below_root(s, &probe_score)) {
         n.best_score = probe_score;
         return step_finish;
     }
@@ -490,7 +491,7 @@ Step resume(Searcher& s) {
 // up, or the search ending) is incomplete: nothing is stored and the owner unwinds too.
 Step split_done(Searcher& s) {
     SearchNode& n = *s.current_node;
-    if (s.stop.load(std::memory_order_relaxed) || abort_search.load(std::memory_order_relaxed)) return step_finish;
+    if (s.stop.load(std::memory_order_relaxed) || search_control.stop.load(std::memory_order_relaxed)) return step_finish;
     store(s, n);
     return n.search_state == state_iid ? step_end_iid : step_finish;
 }
@@ -498,7 +499,7 @@ Step split_done(Searcher& s) {
 // A finished node hands its result to the parent unless this Searcher's work is over.
 Step finish(Searcher& s) {
     if (s.ply == s.split_ply || s.stop.load(std::memory_order_relaxed) ||
-        abort_search.load(std::memory_order_relaxed))
+        search_control.stop.load(std::memory_order_relaxed))
         return step_done;
     return step_resume;
 }

@@ -8,8 +8,9 @@
 
 #include "hash/tt.h"
 #include "search/picker.h"
+#include "search/poll.h"
+#include "search/root_record.h"
 #include "search/search.h"
-#include "search/search_hooks.h"
 #include "search/split_root.h"
 #include "search/threads.h"
 #include "search/time_control.h"
@@ -143,7 +144,7 @@ bool slot_may_help(int slot, const Searcher& owner) {
 }  // namespace
 
 bool join_split_point(int slot) {
-    if (abort_search.load(std::memory_order_relaxed)) return false;
+    if (search_control.stop.load(std::memory_order_relaxed)) return false;
     Processor& p = processors[slot];
     std::lock_guard<SpinLock> guard(smp_lock);
     if (p.state.load() != processor_wait) return false;
@@ -193,7 +194,7 @@ void wait_for_work(Processor& p, int slot) {
                 poll_search(*main_searcher);
             } else {
                 check_time_while_waiting();
-                if (!abort_search.load(std::memory_order_relaxed)) check_input();
+                if (!search_control.stop.load(std::memory_order_relaxed)) poll_while_waiting();
             }
         }
     }

@@ -74,6 +74,7 @@ TEST(DriverStartup, ProtoverGivesFeaturesThenDoneAfterTheLoader) {
         "feature name=1 myname=\"Vorlane_2.6\"",
         "feature sigint=0 sigterm=0",
         "feature setboard=1 draw=0 colors=0",
+        "feature variants=\"normal,fischerandom\"",
         "feature smp=1 memory=0 egt=\"vorlane\"",
         "feature option=\"log -check 0\"",
         "feature option=\"clear_hash -button\"",
@@ -225,7 +226,7 @@ TEST(DriverStartup, HelpListsEveryCommandAndStaysOutOfTheLog) {
     ASSERT_GT(lines.size(), 4u);
     EXPECT_EQ(lines[3], ". -- Send a search status update while analyzing.");
     EXPECT_EQ(lines.back(), "xboard -- Request xboard mode (the default).");
-    EXPECT_EQ(lines.size(), 3u + 56 + 7 + 6);   // 58 entries, two of them over several lines
+    EXPECT_EQ(lines.size(), 3u + 57 + 7 + 6);   // 59 entries, two of them over several lines
     std::string log = e.read_file("log/log000.txt");
     EXPECT_EQ(log.find("Move now"), std::string::npos);
     EXPECT_NE(log.find("help\n"), std::string::npos);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "board/mate_scores.h"
-#include "driver/uci_dialogue.h"
-#include "search/search.h"
+#include "search/print_pv.h"
+#include "search/stop.h"
 
 namespace {
 

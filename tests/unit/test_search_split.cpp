@@ -332,7 +332,7 @@ void searches_stay_sound(const std::vector<int>& thread_counts) {
         ::testing::internal::GetCapturedStdout();
         int splits = 0;
         for (const std::string& fen : fens) {
-            SearchResult r = search_position(fen.c_str(), 7, 0);
+            SearchRun r = search_position(fen.c_str(), 7, 0);
             Searcher& s = *main_searcher;
             splits += s.splits;
             std::vector<Move> legal;
