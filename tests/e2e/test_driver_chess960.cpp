@@ -17,8 +17,8 @@ struct Xboard {
     EngineProcess e;
     Xboard() {
         EXPECT_TRUE(e.start(ini));
+        e.send("xboard");   // the start-up lines are held until the first line, as under xboard
         EXPECT_TRUE(e.wait_for("loading_time = 0s"));
-        e.send("xboard");
         e.send("protover 2");
         EXPECT_TRUE(e.wait_for("feature done=1"));
     }

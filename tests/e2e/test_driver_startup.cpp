@@ -32,11 +32,21 @@ std::vector<std::string> run(EngineProcess& e, const char* ini, const std::strin
 
 }  // namespace
 
-TEST(DriverStartup, WithoutIniOnlyTwoLinesAndStatusZero) {
+// Found nowhere (the configuration homes empty, no installed data beside the program):
+// the two lines, where it looked on standard error, and a failure's exit status.
+TEST(DriverStartup, WithoutIniTwoLinesWhereItLookedAndStatusOne) {
     EngineProcess e;
+    e.set_env("HOME", (e.dir() + "/home").c_str());
+    e.set_env("XDG_CONFIG_HOME", nullptr);
+    e.stderr_to("stderr.txt");
     ASSERT_TRUE(e.start(nullptr));
     EXPECT_EQ(e.read_all(), (std::vector<std::string>{"feature done=0", "Vorlane.ini not found!"}));
-    EXPECT_EQ(e.wait_exit(), 0);
+    EXPECT_EQ(e.wait_exit(), 1);
+    const std::string build(BUILD_DIR);
+    const std::string prefix = build.substr(0, build.rfind('/'));
+    EXPECT_EQ(e.read_file("stderr.txt"), "vorlane.ini was looked for in:\n  " + e.dir() + "\n  " + e.dir() +
+                                             "/home/.config/vorlane\n  " + prefix + "/share/games/vorlane\n");
+    EXPECT_FALSE(e.file_exists("log"));
 }
 
 TEST(DriverStartup, QuitAndEndOfInputBothEndWithStatusZero) {
