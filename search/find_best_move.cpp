@@ -109,7 +109,6 @@ void order_by_qsearch(Searcher& s) {
     }
     for (int i = 0; i < scored; i++) select_best(root, i, scored);
     root.pv[0] = root.moves[0];
-    root.pv_length = 1;
 }
 
 // Under smp_lock: a thread that is just leaving a piece of work sets its own state there.
@@ -281,6 +280,8 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
     set_workers(processor_wait);
     while (n_idle.load() < n_processors.load() - 1) std::this_thread::yield();
     const auto started = std::chrono::steady_clock::now();
+    s.stack[0].pv[0] = s.stack[0].moves[0];   // the answer of a search stopped before its first iteration
+    s.stack[0].pv_length = 1;
     if (!root_state.egbb_mode) {
         root_state.egbb_ply_limit = 0;
         order_by_qsearch(s);
