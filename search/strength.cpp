@@ -24,7 +24,7 @@ struct Anchor {
 constexpr Anchor anchors[] = {
     {1350, 1245, 175},
     {1550, 3513, 118},
-    {1750, 13083, 54},
+    {1750, 9227, 64},
     {1950, 226406, 6},
 };
 constexpr int anchor_count = int(sizeof anchors / sizeof anchors[0]);
