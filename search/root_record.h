@@ -20,6 +20,21 @@ struct RootSearch {
     bool infinite = false;       // no time limit: analysing, or pondering before a hit
     bool pondering = false;      // predicting or pondering, before a ponder hit
     int64_t node_counts[max_moves];   // nodes below each root move, for the next order
+    // Several best lines: the lines asked for (at most the root moves), the line whose
+    // pass runs (the moves from that index on; the lines before it are set), and the
+    // lines of the last complete iteration, best first.
+    int32_t lines = 1;
+    int32_t line_index = 0;
+    int32_t lines_known = 0;
+    PvLine line[max_lines];
+    PvLine first_line;           // line 1 of an iteration stopped after it took a value
+    bool first_line_fresh = false;
+    int32_t best_line_score = 0; // one line: the last value taken for the best move
+    // Progress of a long iteration: its start (ms since the search started), progress
+    // lines due, and the time of the next counters line.
+    int32_t iteration_start = 0;
+    bool progress_due = false;
+    int32_t next_progress = 0;
 };
 
 extern RootSearch root_state;
