@@ -42,6 +42,7 @@ constexpr const char* help_lines[] = {
     "\t 2 = selective loading of 5 men (not implemented yet)\n\t 3 = all 5 men\n",
     "egbb_path -- Set the egbb path.",
     "eht -- Set evaluation hash table size in megabytes.",
+    "exclude <move>/all -- Leave the move (every move) out of the search of this position.",
     "exit -- Leave analysis mode.",
     "force -- Set the engine to play neither color ('force mode'). Stop clocks.",
     "go -- Leave force mode and set the engine to play the color that is on move.",
@@ -49,6 +50,7 @@ constexpr const char* help_lines[] = {
     "help -- Produce this listing of supported commands.",
     "history -- Debugging command to print game history.",
     "ht -- Set hash table size in megabytes.",
+    "include <move>/all -- Search the excluded move (every move) again.",
     "level -- level <MPS> <BASE> <INC> {Set time controls}.",
     "log -- 'log on' turns log on and 'log off' turns log off.",
     "merge <book1> <book2> <book> <w1> <w2> -- merge two books with weights <w1> and <w2> and save restult in book.",
@@ -56,6 +58,7 @@ constexpr const char* help_lines[] = {
     "moves -- Debugging command to print all possible moves for the current board.",
     "mt/cores <N>-- Set the number of parallel threads of execution.",
     "mt/cores auto -- Automatically detect number of threads",
+    "MultiPV <N> -- Show the N best lines (1 to 256).",
     "name -- Tell vorlane who you are.",
     "new -- Reset the board to the standard chess starting position.",
     "nopost -- do not show thinking.",
@@ -96,6 +99,8 @@ CommandResult cmd_protover(CommandArgs& a) {
     print_std("feature option=\"smp_depth -spin 4 1 10\"\n");
     print_std("feature option=\"cluster_depth -spin 1 8 16\"\n");
     print_std("feature option=\"message_poll_nodes -spin 200 10 20000\"\n");
+    print_std("feature option=\"MultiPV -spin %d 1 %d\"\n", multi_pv, max_lines);
+    print_std("feature exclude=1\n");
     if (!bitbase_loader_started) {
         feature_done_owed = true;
         return command_go_on;
