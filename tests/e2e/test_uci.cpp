@@ -114,6 +114,8 @@ TEST(Uci, HandshakeNamesEveryOption) {
         "option name Bitbase Path type string default ./egbb/",
         "option name Bitbase Cache type spin default 4 min 1 max 1024",
         "option name Move Overhead type spin default 150 min 0 max 5000",
+        "option name MultiPV type spin default 1 min 1 max 256",
+        "option name UCI_AnalyseMode type check default false",
         "uciok",
     };
     EXPECT_EQ(u.seen, expected);
