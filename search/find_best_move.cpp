@@ -59,20 +59,24 @@ bool filtered_out(const SearchRequest& r, Move m) {
 }
 
 // Generates the legal root moves; with bitbases each gets its probe score, and moves
-// that throw away a bitbase win are dropped.
-void generate_root_moves(Searcher& s, int root_probe) {
+// that throw away a bitbase win are dropped. Returns the legal moves the request left out.
+int generate_root_moves(Searcher& s, int root_probe) {
     SearchNode& root = s.stack[0];
     RootSearch& rs = root_state;
     root.count = 0;
     gen_captures(s);
     gen_quiets(s);
-    int kept = 0;
+    int kept = 0, left_out = 0;
     for (int i = 0; i < root.count; i++) {
         Move m = root.moves[i];
-        if (filtered_out(*rs.request, m)) continue;
         push_move(s, m);
         if (attacked(s, s.player, king_square(s, s.opponent))) {
             pop_move(s);
+            continue;
+        }
+        if (filtered_out(*rs.request, m)) {
+            pop_move(s);
+            left_out++;
             continue;
         }
         int score = 0;
@@ -92,6 +96,7 @@ void generate_root_moves(Searcher& s, int root_probe) {
         kept++;
     }
     root.count = kept;
+    return left_out;
 }
 
 // Orders the root list by a quiescence search of every move.
@@ -224,7 +229,8 @@ Move answer(Searcher& s, Move m, ThinkingAnswer why, int score = 0) {
 }
 
 // The root list with its bitbase decisions; then the answers that need no search:
-// no move, one move, a book move. result_searched with a list of two or more moves.
+// no move, one legal move, a book move. result_searched with a list of two or more
+// moves, or of one that the request chose among several.
 ResultKind root_list_or_answer(Searcher& s, Move* move) {
     SearchNode& root = s.stack[0];
     RootSearch& rs = root_state;
@@ -234,7 +240,7 @@ ResultKind root_list_or_answer(Searcher& s, Move* move) {
     clear_history_table();
     int root_probe = 0;
     if (rs.egbb_mode && !probe_bitbases(s, &root_probe)) rs.egbb_mode = 0;
-    generate_root_moves(s, root_probe);
+    const int left_out = generate_root_moves(s, root_probe);
     int table_score = 0;
     if (rs.egbb_mode && root.count > 0) {
         sort_by_score(root);
@@ -254,7 +260,8 @@ ResultKind root_list_or_answer(Searcher& s, Move* move) {
         print_std("no moves\n");
         return result_no_moves;
     }
-    if (root.count == 1) {
+    // One move left of several, by the request's choice: its value is wanted, it is searched.
+    if (root.count == 1 && (rs.egbb_mode || left_out == 0)) {
         const bool bitbase = rs.egbb_mode;
         *move = answer(s, root.moves[0], bitbase ? answer_bitbase_move : answer_only_move, table_score);
         return bitbase ? result_bitbase_move : result_only_move;

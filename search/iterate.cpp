@@ -53,7 +53,7 @@ void iterate(Searcher& s) {
     RootSearch& rs = root_state;
     const int32_t depth_limit = rs.request->clock.fixed_depth;
     EasyMove easy;
-    if (!rs.infinite && root.scores[0] > root.scores[1] + easy_move_margin) {
+    if (!rs.infinite && root.count > 1 && root.scores[0] > root.scores[1] + easy_move_margin) {
         easy = {true, root.moves[0], root.scores[0]};
         quarter_search_time();
     }

@@ -113,6 +113,12 @@ std::vector<Line> check_iterations(const std::vector<std::string>& info, size_t 
     return last;
 }
 
+bool info_strings_empty(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines)
+        if (l.rfind("info string", 0) == 0) return false;
+    return true;
+}
+
 // Every line is a legal sequence of moves from the position.
 void expect_legal(Uci& u, const std::string& position, const std::vector<Line>& lines) {
     for (const Line& l : lines) {
@@ -168,6 +174,14 @@ TEST(MultiPv, LinesComeFromTheSearchMoves) {
     last = check_iterations(info, 2);
     ASSERT_EQ(last.size(), 2u);
     EXPECT_EQ(std::set<std::string>({last[0].pv[0], last[1].pv[0]}), std::set<std::string>({"b1c3", "h2h3"}));
+    // One move asked for among many: searched to the depth, no "only move"; one line.
+    run(u, "go depth 5 searchmoves h2h3", info);
+    EXPECT_TRUE(info_strings_empty(info));
+    last = lines_of(info);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back().depth, 5);
+    EXPECT_EQ(last.back().number, 1);
+    EXPECT_EQ(last.back().pv[0], "h2h3");
     u.finish();
 }
 
@@ -380,8 +394,9 @@ TEST(MultiPvXBoard, ExcludeAndIncludeDuringAnAnalysis) {
     x.e.send("exclude all");    // no move left: the analysis ends
     got = x.until("no moves");
     EXPECT_TRUE(contains(got, "Error (illegal move): exclude e2e5"));
-    x.e.send("include g1f3");   // the only move: given without a search
-    EXPECT_TRUE(x.e.wait_for("1 0 0 0  Ng1-f3"));
+    x.e.send("include g1f3");   // the one move left is searched: its value is wanted
+    const std::vector<std::string> alone = first_moves({line_of_depth(x, 4)});
+    EXPECT_EQ(alone, std::vector<std::string>{"Ng1-f3"});
     x.e.send("include all");
     EXPECT_NE(line_of_depth(x, 4), "");
     x.e.send("exit");

@@ -63,11 +63,14 @@ TEST(SearchLines, ExcludedMovesAreLeftOut) {
     const SearchResult other = search_lines(middle_game, 5, 3, {text});
     ASSERT_EQ(other.line_count, 3);
     for (int k = 0; k < other.line_count; k++) EXPECT_NE(other.lines[k].move, best.move);
-    // One move left: given without a search; none left: no move.
+    // One move left of two: searched all the same (its value is wanted), in one line;
+    // none left: no move.
     SearchResult r = search_lines(two_moves, 5, 2, {"h1g2"});
-    EXPECT_EQ(r.kind, result_only_move);
+    EXPECT_EQ(r.kind, result_searched);
+    EXPECT_EQ(r.depth, 5);
     EXPECT_EQ(r.move, legal_move(main_searcher_at(two_moves), "h1h2"));
     EXPECT_EQ(r.line_count, 1);
+    EXPECT_EQ(r.lines[0].depth, 5);
     r = search_lines(two_moves, 5, 2, {"h1g2", "h1h2"});
     EXPECT_EQ(r.kind, result_no_moves);
     EXPECT_EQ(r.move, 0u);
