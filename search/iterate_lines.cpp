@@ -70,7 +70,11 @@ bool search_line(Searcher& s, int k, Window& w, int previous_score, int* value) 
             const int was = rs.fail_low--;
             if (was == 2 && !(previous_score - rs.score >= falling_score)) rs.fail_low = 0;
         }
-        if (next_window(w, v, rs.depth)) {
+        // A line's score must be exact: a value outside the window is searched again,
+        // in the full window when next_window gives one (large scores, first plies).
+        const bool inside = v > w.alpha && v < w.beta;
+        const bool full = w.alpha <= -infinity_score && w.beta >= infinity_score;
+        if (next_window(w, v, rs.depth) && (inside || full)) {
             *value = v;
             return true;
         }
