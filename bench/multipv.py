@@ -8,13 +8,15 @@ usage: bench/multipv.py cost BUILD [DEPTH [LINES...]]
        bench/multipv.py scores BUILD [DEPTH [POSITIONS]]
          for each of the first POSITIONS (default 20) benchmark positions, a search for 3
          lines to DEPTH (default 10), then each line's move alone ("searchmoves") to the
-         same depth: the share of lines whose scores agree exactly, the largest difference
+         same depth: the share of lines whose scores agree exactly, the median and the
+         largest difference; BUILD "stockfish" checks Debian's stockfish the same way
 Each search starts from an empty table (ucinewgame), one thread, 64 MB; run it under
 taskset for steady times. Not part of make bench: a few minutes.
 """
 import os
 import re
 import shutil
+import statistics
 import sys
 import tempfile
 import time
@@ -94,9 +96,11 @@ def cost(build, work, depth, counts):
 
 
 def scores(build, work, depth, count):
-    multi = vorlane(build, work, [("MultiPV", 3)])
-    single = vorlane(build, work, [("MultiPV", 1)])
+    start = stockfish if build == "stockfish" else lambda o: vorlane(build, work, o)
+    multi = start([("MultiPV", 3)])
+    single = start([("MultiPV", 1)])
     agree = total = 0
+    diffs = []
     largest = (0, "")
     for i, fen in enumerate(positions(count)):
         _, lines = search(multi, fen, depth)
@@ -107,6 +111,7 @@ def scores(build, work, depth, count):
                 print("position %d line %d %s: no score alone" % (i + 1, k, move))
                 continue
             diff = abs(alone[1][0] - score)
+            diffs.append(diff)
             total += 1
             agree += diff == 0
             if diff > largest[0]:
@@ -114,8 +119,9 @@ def scores(build, work, depth, count):
             print("position %2d line %d %-6s %6d  alone %6d" % (i + 1, k, move, score, alone[1][0]), flush=True)
     multi.close()
     single.close()
-    print("MultiPV 3 at depth %d: %d of %d line scores (%.0f%%) equal to the move's own search; largest difference %d%s"
-          % (depth, agree, total, 100.0 * agree / max(1, total), largest[0], " (%s)" % largest[1] if largest[1] else ""))
+    print("MultiPV 3 at depth %d: %d of %d line scores (%.0f%%) equal to the move's own search; median difference %d,"
+          " largest %d%s" % (depth, agree, total, 100.0 * agree / max(1, total), statistics.median(diffs) if diffs else 0,
+                             largest[0], " (%s)" % largest[1] if largest[1] else ""))
     return 0
 
 

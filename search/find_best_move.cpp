@@ -158,7 +158,6 @@ void start_search(Searcher& s, const SearchRequest& r) {
     rs.lines = r.lines < 1 ? 1 : r.lines > max_lines ? max_lines : r.lines;
     rs.line_index = 0;
     rs.lines_known = 0;
-    rs.first_line_fresh = false;
     rs.best_line_score = 0;
     rs.next_progress = 0;
     rs.iteration_start = 0;
@@ -172,20 +171,17 @@ void start_search(Searcher& s, const SearchRequest& r) {
 void copy_pv(PvLine& l, Move move, int score, int depth, const Move* pv, int length) {
     l.move = move;
     l.score = score;
+    l.bound = exact;
     l.depth = depth;
     l.pv_length = length < max_ply ? length : max_ply;
     for (int i = 0; i < l.pv_length; i++) l.pv[i] = pv[i];
 }
 
-// The lines of a search for several: those of the last whole iteration, behind line 1
-// of an iteration stopped after that line had a value.
+// The lines of a search for several (search/iterate_lines.cpp keeps them).
 void collect_lines(SearchResult& r) {
     const RootSearch& rs = root_state;
-    int n = 0;
-    if (rs.first_line_fresh) r.lines[n++] = rs.first_line;
-    for (int i = 0; i < rs.lines_known && n < rs.lines; i++)
-        if (!rs.first_line_fresh || rs.line[i].move != rs.first_line.move) r.lines[n++] = rs.line[i];
-    r.line_count = n;
+    for (int i = 0; i < rs.lines_known; i++) r.lines[i] = rs.line[i];
+    r.line_count = rs.lines_known;
 }
 
 // The search's answer; a clear_hash that arrived meanwhile is carried out now.

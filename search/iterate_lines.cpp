@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/io.h"
+#include "hash/tt.h"
 #include "search/iteration.h"
 #include "search/poll.h"
 #include "search/print_pv.h"
@@ -16,10 +17,11 @@
 
 namespace {
 
-void set_line(PvLine& l, int score, int depth, const Move* pv, int length) {
+void set_line(PvLine& l, int score, int depth, const Move* pv, int length, int bound = exact) {
     if (length > max_ply) length = max_ply;
     l.move = pv[0];
     l.score = score;
+    l.bound = bound;
     l.depth = depth;
     l.pv_length = length;
     for (int i = 0; i < length; i++) l.pv[i] = pv[i];
@@ -35,12 +37,13 @@ void bring_to(SearchNode& root, int k, Move m) {
 }
 
 // The lines by score, best first (equal scores keep their order), their root entries
-// with them; the other moves by the nodes spent below them, as with one line.
-void order_lines(SearchNode& root, int n) {
+// and windows with them; the other moves by the nodes spent below them, as with one line.
+void order_lines(SearchNode& root, int n, Window* windows) {
     RootSearch& rs = root_state;
     for (int i = 1; i < n; i++)
         for (int j = i; j > 0 && rs.line[j].score > rs.line[j - 1].score; j--) {
             std::swap(rs.line[j], rs.line[j - 1]);
+            std::swap(windows[j], windows[j - 1]);
             swap_root(root, j, j - 1);
         }
     for (int i = n; i < root.count; i++)
@@ -48,8 +51,25 @@ void order_lines(SearchNode& root, int n) {
             if (rs.node_counts[i] < rs.node_counts[j]) swap_root(root, i, j);
 }
 
+// A stop after `done` lines of the iteration (line 1 counted when its pass had taken a
+// value): those lines first, then the lines of the last whole iteration that are not
+// among them; printed once more, so that the interface shows the move the search answers.
+void lines_of_stopped_iteration(Searcher& s, int done) {
+    RootSearch& rs = root_state;
+    if (done == 0) return;
+    int n = done;
+    for (int i = 0; i < rs.lines_known && n < rs.lines; i++) {
+        bool taken = false;
+        for (int j = 0; j < done; j++) taken = taken || rs.iteration_line[j].move == rs.line[i].move;
+        if (!taken) rs.iteration_line[n++] = rs.line[i];
+    }
+    for (int i = 0; i < n; i++) rs.line[i] = rs.iteration_line[i];
+    rs.lines_known = n;
+    print_lines(s);
+}
+
 // Line k of this iteration, searched again in a wider window until its value is exact.
-// False when the search was stopped; line 1 keeps the value it had taken then.
+// False when the search was stopped.
 bool search_line(Searcher& s, int k, Window& w, int previous_score, int* value) {
     SearchNode& root = s.stack[0];
     RootSearch& rs = root_state;
@@ -58,10 +78,10 @@ bool search_line(Searcher& s, int k, Window& w, int previous_score, int* value) 
         root.beta = w.beta;
         root_search(s, k);
         if (search_control.stop) {
-            if (k == 0 && root.best_move) {
-                set_line(rs.first_line, root.best_score, rs.depth, root.pv, root.pv_length);
-                rs.first_line_fresh = true;
-            }
+            int done = k;
+            if (k == 0 && root.best_move)
+                set_line(rs.iteration_line[done++], root.best_score, rs.depth, root.pv, root.pv_length, root.hash_flag);
+            lines_of_stopped_iteration(s, done);
             return false;
         }
         const int v = root.best_score;
@@ -107,9 +127,10 @@ void iterate_lines(Searcher& s) {
             int v;
             if (!search_line(s, k, windows[k], previous_score, &v)) return;
             bring_to(root, k, root.pv[0]);
-            set_line(rs.line[k], v, rs.depth, root.pv, root.pv_length);
+            set_line(rs.iteration_line[k], v, rs.depth, root.pv, root.pv_length);
         }
-        order_lines(root, n);
+        for (int k = 0; k < n; k++) rs.line[k] = rs.iteration_line[k];
+        order_lines(root, n, windows);
         // Line 1 last: its entries stand where the lines share positions.
         for (int k = n - 1; k >= 0; k--) store_line(s, rs.line[k].pv, rs.line[k].pv_length);
         print_lines(s);

@@ -56,7 +56,7 @@ void print_lines(Searcher& s) {
     if (r.output != output_quiet && r.hooks.print_thinking)
         for (int k = 0; k < rs.lines_known; k++) {
             const PvLine& l = rs.line[k];
-            ThinkingLine t = line_of(s, l.depth, l.score, exact, l.pv, l.pv_length);
+            ThinkingLine t = line_of(s, l.depth, l.score, l.bound, l.pv, l.pv_length);
             t.multipv = k + 1;
             r.hooks.print_thinking(t);
         }

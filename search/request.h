@@ -90,6 +90,7 @@ enum ResultKind : int32_t {
 struct PvLine {
     Move move = 0;
     int32_t score = 0;
+    int32_t bound = 3;   // BoundCode (hash/tt.h): exact; several lines cut short by a stop: line 1's may be a bound
     int32_t depth = 0;
     int32_t pv_length = 0;
     Move pv[max_ply];

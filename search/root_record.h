@@ -27,8 +27,7 @@ struct RootSearch {
     int32_t line_index = 0;
     int32_t lines_known = 0;
     PvLine line[max_lines];
-    PvLine first_line;           // line 1 of an iteration stopped after it took a value
-    bool first_line_fresh = false;
+    PvLine iteration_line[max_lines];   // the lines of the iteration under way
     int32_t best_line_score = 0; // one line: the last value taken for the best move
     // Progress of a long iteration: its start (ms since the search started), progress
     // lines due, and the time of the next counters line.

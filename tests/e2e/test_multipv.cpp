@@ -78,11 +78,15 @@ std::string run(Uci& u, const std::string& go, std::vector<std::string>& lines) 
     return "";
 }
 
-std::vector<Line> lines_of(const std::vector<std::string>& info) {
+// A search cut short by a stop may print its line 1 with a bound.
+const std::regex stopped_line(
+    R"(info depth (\d+) seldepth \d+ multipv (\d+) score (cp|mate) (-?\d+)(?: lowerbound| upperbound)? nodes \d+ nps \d+ time \d+ hashfull \d+ pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+))");
+
+std::vector<Line> lines_of(const std::vector<std::string>& info, const std::regex& form = multipv_line) {
     std::vector<Line> out;
     std::smatch m;
     for (const std::string& l : info)
-        if (std::regex_match(l, m, multipv_line))
+        if (std::regex_match(l, m, form))
             out.push_back({std::stoi(m[1]), std::stoi(m[2]), comparable(m[3], std::stoi(m[4])), words(m[5])});
     return out;
 }
@@ -228,14 +232,18 @@ TEST(MultiPv, FourThreadsGiveTheSameKindOfLines) {
         EXPECT_EQ(best, last[0].pv[0]);
         expect_legal(u, position, last);
     }
-    // Stopped in the middle of an iteration: the move is still line 1's.
+    // Stopped in the middle of an iteration: the move is the last line 1 printed (line 1
+    // of the stopped iteration when it had a value, printed again with the others).
     u.e.send("position startpos");
     u.e.send("go infinite");
     std::vector<std::string> before;
-    ASSERT_TRUE(u.e.wait_for("info depth 6 seldepth", wait_ms, &before, true));
+    std::string l;
+    while (u.e.read_line(l)) {
+        before.push_back(l);
+        if (l.rfind("info depth 6 seldepth", 0) == 0) break;
+    }
     u.e.send("stop");
     std::vector<std::string> info;
-    std::string l;
     std::string best;
     while (u.e.read_line(l)) {
         if (l.rfind("bestmove ", 0) == 0) {
@@ -245,11 +253,10 @@ TEST(MultiPv, FourThreadsGiveTheSameKindOfLines) {
         info.push_back(l);
     }
     before.insert(before.end(), info.begin(), info.end());
-    const std::vector<Line> all = lines_of(before);
-    ASSERT_FALSE(all.empty());
-    std::set<std::string> firsts;
-    for (const Line& x : all) firsts.insert(x.pv[0]);
-    EXPECT_TRUE(firsts.count(best)) << best;
+    std::string last_first;
+    for (const Line& x : lines_of(before, stopped_line))
+        if (x.number == 1) last_first = x.pv[0];
+    EXPECT_EQ(best, last_first);
     u.finish();
 }
 
