@@ -37,12 +37,11 @@ struct Saved {
     uint64_t tt_buckets, eval_entries, pawn_entries;
     int threads;
     bool reserved;
-    int32_t setup, book_ply;
+    SetupMarks marks;
 };
 
 Saved save() {
-    return {tt_buckets(), eval_cache_length, pawn_cache_length, thread_count(), stdout_reserved.load(), setup_flag,
-            last_book_ply};
+    return {tt_buckets(), eval_cache_length, pawn_cache_length, thread_count(), stdout_reserved.load(), setup_marks()};
 }
 
 void restore(const Saved& s) {
@@ -50,8 +49,7 @@ void restore(const Saved& s) {
     set_tt_size(s.tt_buckets);
     set_eval_cache_sizes(thread_count(), s.eval_entries);
     set_pawn_cache_sizes(thread_count(), s.pawn_entries);
-    setup_flag = s.setup;
-    last_book_ply = s.book_ply;
+    restore_setup_marks(s.marks);
     stdout_reserved = s.reserved;
 }
 

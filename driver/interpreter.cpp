@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "driver/commands.h"
 #include "driver/console.h"
@@ -96,6 +97,12 @@ constexpr Command commands[] = {
     {"runsearch", 1, 1, cmd_runsearch, in_search_refused},
     {"bench", 0, 1, cmd_bench, in_search_refused},
 };
+
+}  // namespace
+
+const char* command_name(int i) { return i >= 0 && i < int(std::size(commands)) ? commands[i].name : nullptr; }
+
+namespace {
 
 const Command* find_command(const char* word) {
     for (const Command& c : commands)

@@ -1,5 +1,6 @@
 // Protocol and option commands, and the help text.
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -30,10 +31,13 @@ constexpr const char* help_lines[] = {
     "? -- Move now.",
     "accepted -- Response to the feature command.",
     "analyze -- Enter analyze mode.",
+    "bench -- bench [<depth>] searches the benchmark positions and prints the nodes and their speed.",
     "build <pgn> <book> <size> <half_plies> <color>\n\tBuild book from <pgn> file and save it to <book>.\n"
     "\tAllocate <size> book entries during build.\n\tConsider only the first <half_plies> moves.\n\n"
     "\t<color>=white/black postions.\n",
     "book <on/off> -- Turns book usage on/off.",
+    "clear_hash -- Clear the hash tables.",
+    "cluster_depth -- cluster_depth <N> is read and ignored (a search in one process).",
     "computer -- Inform Vorlane that the opponent is also a computer chess engine.",
     "d -- Debugging command to print the current board.",
     "easy -- Turn off pondering.",
@@ -41,6 +45,7 @@ constexpr const char* help_lines[] = {
     "egbb_load_type -- Set the egbb load type:\n\t 0 = none\n\t 1 = all 3/4 men\n"
     "\t 2 = selective loading of 5 men (not implemented yet)\n\t 3 = all 5 men\n",
     "egbb_path -- Set the egbb path.",
+    "egtpath -- egtpath <format> <path> {Set the egbb path, as xboard sends it.}",
     "eht -- Set evaluation hash table size in megabytes.",
     "exclude <move>/all -- Leave the move (every move) out of the search of this position.",
     "exit -- Leave analysis mode.",
@@ -54,6 +59,7 @@ constexpr const char* help_lines[] = {
     "level -- level <MPS> <BASE> <INC> {Set time controls}.",
     "log -- 'log on' turns log on and 'log off' turns log off.",
     "merge <book1> <book2> <book> <w1> <w2> -- merge two books with weights <w1> and <w2> and save restult in book.",
+    "message_poll_nodes -- message_poll_nodes <N> is read and ignored (a search in one process).",
     "mirror -- Debugging command to mirror the current board.",
     "moves -- Debugging command to print all possible moves for the current board.",
     "mt/cores <N>-- Set the number of parallel threads of execution.",
@@ -62,6 +68,7 @@ constexpr const char* help_lines[] = {
     "name -- Tell vorlane who you are.",
     "new -- Reset the board to the standard chess starting position.",
     "nopost -- do not show thinking.",
+    "option -- This xboard command is ignored.",
     "otim -- otim N {Set a clock that belongs to the opponent in centiseconds.}",
     "perft -- perft <depth> performs a move generation count to <depth>.",
     "pht -- Set pawn hash table size in megabytes.",
@@ -79,6 +86,7 @@ constexpr const char* help_lines[] = {
     "score -- score runs the evaluation function on the current position.",
     "sd -- sd <DEPTH> {The engine should limit its thinking to <DEPTH> ply.}",
     "setboard -- setboard <FEN> is used to set up FEN position <FEN>.",
+    "smp_depth -- smp_depth <DEPTH> {Threads split only nodes deeper than <DEPTH> ply.}",
     "st -- st <TIME> {Set time controls search time in seconds.}",
     "time -- time <N> {Set a clock that belongs to the engine in centiseconds.}",
     "undo -- The user asks to back up one half move.",
@@ -86,6 +94,8 @@ constexpr const char* help_lines[] = {
 };
 
 }  // namespace
+
+const char* help_line(int i) { return i >= 0 && i < int(std::size(help_lines)) ? help_lines[i] : nullptr; }
 
 CommandResult cmd_protover(CommandArgs& a) {
     a.take();
@@ -96,7 +106,7 @@ CommandResult cmd_protover(CommandArgs& a) {
     print_std("feature option=\"log -check 0\"\n");
     print_std("feature option=\"clear_hash -button\"\n");
     print_std("feature option=\"resign -spin 800 100 30000\"\n");
-    print_std("feature option=\"smp_depth -spin 4 1 10\"\n");
+    print_std("feature option=\"smp_depth -spin %d %d %d\"\n", smp_depth_default, smp_depth_min, smp_depth_max);
     print_std("feature option=\"cluster_depth -spin 1 8 16\"\n");
     print_std("feature option=\"message_poll_nodes -spin 200 10 20000\"\n");
     print_std("feature option=\"MultiPV -spin %d 1 %d\"\n", multi_pv, max_lines);
@@ -166,8 +176,8 @@ CommandResult cmd_resign(CommandArgs& a) {
 }
 
 CommandResult cmd_smp_depth(CommandArgs& a) {
-    smp_depth = a.take_int();
-    print_std("SMP_SPLIT_DEPTH = %d\n", smp_depth.load());
+    set_split_depth(a.take_int());
+    print_std("SMP_SPLIT_DEPTH = %d\n", split_depth());
     return command_go_on;
 }
 

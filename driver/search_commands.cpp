@@ -35,12 +35,12 @@ CommandResult cmd_ht(CommandArgs& a) {
     }
     if (!set_tt_size(tt_buckets_for_mb(mb))) {
         char kept[32];
-        table_size_text(2 * tt_buckets() * 64, kept, sizeof kept);
+        table_size_text(tt_bytes(), kept, sizeof kept);
         print_std("Error (out of memory): ht %s, table kept at %s\n", word, kept);
         return command_go_on;
     }
-    uint64_t n = 2 * tt_buckets();
-    print_std("ht %lld X %d = %lldMB\n", (long long)n, 64, (long long)(n * 64 >> 20));
+    print_std("ht %lld X %d = %lldMB\n", (long long)(tt_bytes() / tt_bucket_bytes), tt_bucket_bytes,
+              (long long)(tt_bytes() >> 20));
     return command_go_on;
 }
 

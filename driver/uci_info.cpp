@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "board/mate_scores.h"
 #include "board/notation.h"
 #include "driver/state.h"
 #include "driver/uci.h"
@@ -12,15 +13,13 @@
 
 namespace {
 
-constexpr int mate_bound = mate_score - win_ply * max_ply;
-
 // "cp N", or "mate M" in moves (negative: the side to move is mated).
 void score_text(int score, char* text, size_t size) {
     if (score > mate_bound) {
-        const int plies = (mate_score - score) / win_ply;   // the mated side's ply, plus one
+        const int plies = plies_to_mate(score);   // the mated side's ply, plus one
         std::snprintf(text, size, "mate %d", (plies + 1) / 2);
     } else if (score < -mate_bound) {
-        const int plies = (mate_score + score) / win_ply;
+        const int plies = plies_to_mated(score);
         std::snprintf(text, size, "mate %d", -(plies / 2));
     } else {
         std::snprintf(text, size, "cp %d", score);

@@ -27,7 +27,7 @@ bool analyse_mode_option = false;
 bool load_pending = false;  // a bitbase load was started by an option
 
 int32_t hash_mb() {
-    const uint64_t mb = 2 * tt_buckets() * 64 >> 20;
+    const uint64_t mb = tt_bytes() >> 20;
     return mb < 1 ? 1 : int32_t(mb);
 }
 
@@ -68,7 +68,7 @@ void press_clear_hash(const char*, int32_t) {
 }
 
 void set_smp_depth(const char*, int32_t depth) {
-    smp_depth = depth;
+    set_split_depth(depth);
 }
 
 void set_bitbase_path(const char* path, int32_t) {
@@ -114,7 +114,7 @@ const UciOption options[] = {
     {"Ponder", check_option, 0, 1, [] { return int32_t(ponder_option); }, set_ponder},
     {"OwnBook", check_option, 0, 1, [] { return int32_t(book_use()); }, set_own_book},
     {"Clear Hash", button_option, 0, 0, nullptr, press_clear_hash},
-    {"SMP Depth", spin_option, 1, 10, [] { return smp_depth.load(); }, set_smp_depth},
+    {"SMP Depth", spin_option, smp_depth_min, smp_depth_max, [] { return split_depth(); }, set_smp_depth},
     {"Bitbase Path", string_option, 0, 0, nullptr, set_bitbase_path},
     {"Bitbase Cache", spin_option, 1, 1024, [] { return egbb_cache_size; }, set_bitbase_cache},
     {"Move Overhead", spin_option, 0, max_overhead_ms, [] { return clock_settings.clock_reserve; }, set_move_overhead},

@@ -11,6 +11,7 @@
 #include "hash/tt.h"
 #include "search/clear_hash.h"
 #include "search/find_best_move.h"
+#include "search/searcher.h"
 #include "search/threads.h"
 #include "support.h"
 

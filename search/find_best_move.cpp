@@ -146,7 +146,6 @@ void start_search(Searcher& s, const SearchRequest& r) {
     RootSearch& rs = root_state;
     rs.request = &r;
     rs.infinite = r.mode == mode_ponder || r.mode == mode_analyse || r.mode == mode_infinite;
-    rs.pondering = r.mode == mode_ponder || r.mode == mode_predict;
     rs.bitbases = r.use_bitbases;
     s.current_node = &s.stack[0];
     s.ply = 0;
@@ -165,7 +164,8 @@ void start_search(Searcher& s, const SearchRequest& r) {
     start_polling();
     rs.depth = 1;
     rs.start_time = get_time();
-    set_tt_age(game_ply(s));
+    rs.root_ply = game_ply(s);
+    set_tt_age(rs.root_ply);
 }
 
 void copy_pv(PvLine& l, Move move, int score, int depth, const Move* pv, int length) {

@@ -3,13 +3,14 @@
 #include "search/print_pv.h"
 
 #include "base/io.h"
+#include "board/mate_scores.h"
 #include "hash/tt.h"
 #include "search/root_record.h"
 #include "search/stop.h"
 
 namespace {
 
-constexpr int mate_display_bound = mate_score - win_ply * max_ply;   // 17440
+constexpr int display_mate = 10000;
 
 ThinkingLine line_of(const Searcher& s, int depth, int score, int bound, const Move* pv, int length) {
     ThinkingLine t;
@@ -39,8 +40,8 @@ void hand_over(const Searcher& s, const SearchRequest& r, int score, int bound, 
 
 // Mate-distance scores on the +-10000 scale: a mate in n moves shows as 10000 - 2n.
 int display_score(int score) {
-    if (score > mate_display_bound) return 10000 - (mate_score - score) / win_ply;
-    if (score < -mate_display_bound) return (score + mate_score) / win_ply - 10000;
+    if (score > mate_bound) return display_mate - plies_to_mate(score);
+    if (score < -mate_bound) return plies_to_mated(score) - display_mate;
     return score;
 }
 

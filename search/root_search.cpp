@@ -79,7 +79,7 @@ bool take_root_value(Searcher& s, int b, int v, const SearchNode* child) {
     // only line 1's values steer the clock.
     const bool first_line = rs.line_index == 0;
     if (rs.lines == 1) print_pv(s, v, v <= root.alpha ? upper : v >= root.beta ? lower : exact);
-    if (first_line && !rs.infinite && !rs.pondering) rs.score = v;
+    if (first_line && !rs.infinite && !pondering()) rs.score = v;
     if (first_line) rs.best_line_score = v;
     if (v <= root.alpha) {
         if (first_line) rs.fail_low = 2;
@@ -179,6 +179,6 @@ void root_search(Searcher& s, int first) {
     }
     if (!ended && root_state.lines == 1) print_pv(s, root.best_score, root.hash_flag);
     // A later line's value leaves out the better moves: it is no value of the root.
-    if (first == 0) tt_store(s.player, s.hash_key, root.depth >> 3, 0, root.hash_flag, root.best_score, root.best_move, 0);
+    if (first == 0) tt_store(s.player, s.hash_key, plies(root.depth), 0, root.hash_flag, root.best_score, root.best_move, 0);
 }
 

@@ -5,8 +5,10 @@
 #include "board/search_records.h"
 
 enum NodeType : int { pv_node = 0, cut_node = 1, all_node = 2 };
-enum SearchState : int {
-    state_null = 1, state_moves = 2, state_iid_check = 4, state_iid = 6, state_after_iid = 8
+// Where a main-search node is: its null move to try or under way, its move loop, the
+// check for internal iterative deepening, the shallower IID pass, the move loop after it.
+enum SearchState : int32_t {
+    state_null = 1, state_moves = 2, state_iid_check = 3, state_iid = 4, state_after_iid = 5
 };
 
 // Process-wide search state.

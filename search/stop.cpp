@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-#include "board/board.h"
+#include "board/mate_scores.h"
 #include "search/poll.h"
 #include "search/root_record.h"
-#include "search/searcher.h"
 #include "search/split.h"
 #include "search/time_control.h"
 
@@ -17,28 +16,26 @@ bool stop_requested() { return search_control.stop.load() != 0; }
 void ponder_hit(const ClockSettings* clock) {
     if (!root_state.running.load() || !root_state.request) return;
     search_control.ponder_hit = true;
-    root_state.pondering = false;
     if (!clock) return;
     root_state.infinite = false;
-    allocate_time_after_ponder_hit(*clock, game_ply(*main_searcher));
+    allocate_time_after_ponder_hit(*clock, root_state.root_ply);
 }
 
 void check_node_limit() {
     const SearchRequest* r = root_state.request;
-    if (!r || !r->node_limit || root_state.pondering) return;
+    if (!r || !r->node_limit || pondering()) return;
     const int64_t left = r->node_limit - main_searcher_nodes();
     if (left <= 0) request_stop();
     else poll_within(int32_t(std::min<int64_t>(left, INT32_MAX)));
 }
 
 int mate_in(int score) {
-    constexpr int mate_bound = mate_score - win_ply * max_ply;
     if (score <= mate_bound) return 0;
-    return ((mate_score - score) / win_ply + 1) / 2;
+    return (plies_to_mate(score) + 1) / 2;
 }
 
 void check_mate_limit(int score) {
     const SearchRequest* r = root_state.request;
-    if (r && r->mate_limit && !root_state.pondering && mate_in(score) > 0 && mate_in(score) <= r->mate_limit)
+    if (r && r->mate_limit && !pondering() && mate_in(score) > 0 && mate_in(score) <= r->mate_limit)
         request_stop();
 }

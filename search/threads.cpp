@@ -20,7 +20,10 @@ OwnLine<SpinLock> lock_line;
 }  // namespace
 std::atomic<int32_t>& n_idle = idle_line.value;
 SpinLock& smp_lock = lock_line.value;
-std::atomic<int32_t> smp_depth{4};
+std::atomic<int32_t> smp_depth{smp_depth_default};
+
+int32_t split_depth() { return smp_depth.load(); }
+void set_split_depth(int32_t depth) { smp_depth = depth; }
 std::atomic<int64_t> idle_us[max_processors];
 std::atomic<int64_t> searching_us{0};
 std::atomic<int64_t> idle_cause_us[idle_causes];

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "driver/command_stream.h"
+#include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
@@ -54,6 +56,29 @@ TEST(DriverClock, DifferencesHoldAcrossTheWrap) {
         {INT32_MAX - 5, INT32_MIN + 4, -10},
     };
     for (const Case& c : cases) EXPECT_EQ(clock_diff(c.later, c.earlier), c.want) << c.later << " " << c.earlier;
+}
+
+// The names a help line is about: its first word ("mt/cores" names two).
+std::vector<std::string> help_names(const std::string& line) {
+    const std::string first = line.substr(0, line.find_first_of(" \n"));
+    std::vector<std::string> names;
+    for (size_t from = 0;;) {
+        const size_t slash = first.find('/', from);
+        names.push_back(first.substr(from, slash - from));
+        if (slash == std::string::npos) return names;
+        from = slash + 1;
+    }
+}
+
+TEST(DriverInterpreter, HelpNamesEveryCommandOfTheTable) {
+    std::set<std::string> helped, table;
+    for (int i = 0; help_line(i); i++)
+        for (const std::string& name : help_names(help_line(i))) helped.insert(name);
+    for (int i = 0; command_name(i); i++) table.insert(command_name(i));
+    for (const std::string& name : table) EXPECT_TRUE(helped.count(name)) << "no help line for " << name;
+    for (const std::string& name : helped) EXPECT_TRUE(table.count(name)) << "help for no command: " << name;
+    EXPECT_EQ(help_names("mt/cores auto -- Automatically detect number of threads"),
+              (std::vector<std::string>{"mt", "cores"}));
 }
 
 TEST(DriverInterpreter, MissingArgumentsAreReportedAndChangeNothing) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "search/picker.h"
 #include "search/root_record.h"
 #include "search/split.h"
 #include "search/split_root.h"
@@ -131,7 +132,7 @@ TEST(SearchSplitRoot, SlotZeroStaysOutOfTheRootCopiesSplitPoints) {
     SearchNode& n = *c.current_node;
     n.depth = 6 * unit_depth;
     n.legal_moves = 1;
-    n.gen_status = 5;
+    n.stage = picking_quiets;
     n.best_score = -40;
     n.hash_flag = upper;
     n.search_state = state_moves;
