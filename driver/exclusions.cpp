@@ -7,8 +7,6 @@
 #include <cstring>
 
 #include "base/io.h"
-#include "board/attacks.h"
-#include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "driver/commands.h"
@@ -45,19 +43,21 @@ void own_position() {
     excluded.hply = main_board.hply;
 }
 
+// Every legal move goes out; complete_move, the interface's own legality test, keeps
+// the move making out of this file.
 void exclude_every_move() {
     Searcher& b = main_board;
     SearchNode& node = *b.current_node;
     node.count = 0;
     gen_all(b);
+    RootMoves generated;
+    generated.count = node.count < max_moves ? node.count : max_moves;
+    for (int i = 0; i < generated.count; i++) generated.moves[i] = node.moves[i];
     RootMoves& out = excluded.moves;
     out.count = 0;
-    for (int i = 0; i < node.count; i++) {
-        const Move m = node.moves[i];
-        do_move(b, m);
-        const bool legal = !attacked(b, b.player, king_square(b, b.opponent));
-        undo_move(b);
-        if (legal && out.count < max_moves) out.moves[out.count++] = m;
+    for (int i = 0; i < generated.count; i++) {
+        Move m = generated.moves[i];
+        if (complete_move(b, &m)) out.moves[out.count++] = m;
     }
 }
 
