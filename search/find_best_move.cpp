@@ -180,7 +180,7 @@ void copy_pv(PvLine& l, Move move, int score, int depth, const Move* pv, int len
 // The lines of a search for several (search/iterate_lines.cpp keeps them).
 void collect_lines(SearchResult& r) {
     const RootSearch& rs = root_state;
-    for (int i = 0; i < rs.lines_known; i++) r.lines[i] = rs.line[i];
+    for (int i = 0; i < rs.lines_known; i++) r.lines[i] = root_lines.line[i];
     r.line_count = rs.lines_known;
 }
 

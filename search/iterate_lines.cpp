@@ -41,8 +41,8 @@ void bring_to(SearchNode& root, int k, Move m) {
 void order_lines(SearchNode& root, int n, Window* windows) {
     RootSearch& rs = root_state;
     for (int i = 1; i < n; i++)
-        for (int j = i; j > 0 && rs.line[j].score > rs.line[j - 1].score; j--) {
-            std::swap(rs.line[j], rs.line[j - 1]);
+        for (int j = i; j > 0 && root_lines.line[j].score > root_lines.line[j - 1].score; j--) {
+            std::swap(root_lines.line[j], root_lines.line[j - 1]);
             std::swap(windows[j], windows[j - 1]);
             swap_root(root, j, j - 1);
         }
@@ -60,10 +60,10 @@ void lines_of_stopped_iteration(Searcher& s, int done) {
     int n = done;
     for (int i = 0; i < rs.lines_known && n < rs.lines; i++) {
         bool taken = false;
-        for (int j = 0; j < done; j++) taken = taken || rs.iteration_line[j].move == rs.line[i].move;
-        if (!taken) rs.iteration_line[n++] = rs.line[i];
+        for (int j = 0; j < done; j++) taken = taken || root_lines.iteration[j].move == root_lines.line[i].move;
+        if (!taken) root_lines.iteration[n++] = root_lines.line[i];
     }
-    for (int i = 0; i < n; i++) rs.line[i] = rs.iteration_line[i];
+    for (int i = 0; i < n; i++) root_lines.line[i] = root_lines.iteration[i];
     rs.lines_known = n;
     print_lines(s);
 }
@@ -80,7 +80,7 @@ bool search_line(Searcher& s, int k, Window& w, int previous_score, int* value) 
         if (search_control.stop) {
             int done = k;
             if (k == 0 && root.best_move)
-                set_line(rs.iteration_line[done++], root.best_score, rs.depth, root.pv, root.pv_length, root.hash_flag);
+                set_line(root_lines.iteration[done++], root.best_score, rs.depth, root.pv, root.pv_length, root.hash_flag);
             lines_of_stopped_iteration(s, done);
             return false;
         }
@@ -111,7 +111,7 @@ void iterate_lines(Searcher& s) {
     Window windows[max_lines];
     for (int k = 0; k < n; k++) {
         windows[k] = first_window_around(root.scores[k]);
-        set_line(rs.line[k], root.scores[k], rs.depth, &root.moves[k], 1);
+        set_line(root_lines.line[k], root.scores[k], rs.depth, &root.moves[k], 1);
     }
     rs.lines_known = n;
     rs.fail_low = 0;
@@ -127,12 +127,12 @@ void iterate_lines(Searcher& s) {
             int v;
             if (!search_line(s, k, windows[k], previous_score, &v)) return;
             bring_to(root, k, root.pv[0]);
-            set_line(rs.iteration_line[k], v, rs.depth, root.pv, root.pv_length);
+            set_line(root_lines.iteration[k], v, rs.depth, root.pv, root.pv_length);
         }
-        for (int k = 0; k < n; k++) rs.line[k] = rs.iteration_line[k];
+        for (int k = 0; k < n; k++) root_lines.line[k] = root_lines.iteration[k];
         order_lines(root, n, windows);
         // Line 1 last: its entries stand where the lines share positions.
-        for (int k = n - 1; k >= 0; k--) store_line(s, rs.line[k].pv, rs.line[k].pv_length);
+        for (int k = n - 1; k >= 0; k--) store_line(s, root_lines.line[k].pv, root_lines.line[k].pv_length);
         print_lines(s);
         if (rs.fail_low == 0 && !rs.infinite &&
             ms_since(rs.start_time) >= iteration_time_share * time_limits.search_time) {

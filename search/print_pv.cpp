@@ -56,10 +56,10 @@ void print_lines(Searcher& s) {
     const SearchRequest& r = *rs.request;
     if (r.output != output_quiet && r.hooks.print_thinking)
         for (int k = 0; k < rs.lines_known; k++) {
-            const PvLine& l = rs.line[k];
+            const PvLine& l = root_lines.line[k];
             ThinkingLine t = line_of(s, l.depth, l.score, l.bound, l.pv, l.pv_length);
             t.multipv = k + 1;
             r.hooks.print_thinking(t);
         }
-    check_mate_limit(rs.line[0].score);
+    check_mate_limit(root_lines.line[0].score);
 }

@@ -25,9 +25,7 @@ struct RootSearch {
     // lines of the last complete iteration, best first.
     int32_t lines = 1;
     int32_t line_index = 0;
-    int32_t lines_known = 0;
-    PvLine line[max_lines];
-    PvLine iteration_line[max_lines];   // the lines of the iteration under way
+    int32_t lines_known = 0;   // in root_lines.line
     int32_t best_line_score = 0; // one line: the last value taken for the best move
     // Progress of a long iteration: its start (ms since the search started), progress
     // lines due, and the time of the next counters line.
@@ -36,7 +34,16 @@ struct RootSearch {
     int32_t next_progress = 0;
 };
 
+// The lines of a search for several: those of the last complete iteration, best first,
+// and those of the iteration under way. Whole pages of their own, away from the data the
+// search reads at every node.
+struct alignas(4096) RootLines {
+    PvLine line[max_lines];
+    PvLine iteration[max_lines];
+};
+
 extern RootSearch root_state;
+extern RootLines root_lines;
 extern SearchControl search_control;
 
 // The running search predicts or ponders, and no ponder hit has come.
