@@ -17,6 +17,10 @@
 
 namespace {
 
+// The lines after the first move more between iterations than line 1 does: their
+// window after an exact value is this wide on each side (line 1's is the narrow one).
+constexpr int later_line_window = 25;
+
 void set_line(PvLine& l, int score, int depth, const Move* pv, int length, int bound = exact) {
     if (length > max_ply) length = max_ply;
     l.move = pv[0];
@@ -95,6 +99,7 @@ bool search_line(Searcher& s, int k, Window& w, int previous_score, int* value) 
         const bool inside = v > w.alpha && v < w.beta;
         const bool full = w.alpha <= -infinity_score && w.beta >= infinity_score;
         if (next_window(w, v, rs.depth) && (inside || full)) {
+            if (k > 0 && w.alpha > -infinity_score) w = {v - later_line_window, v + later_line_window, later_line_window};
             *value = v;
             return true;
         }
