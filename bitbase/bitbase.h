@@ -17,6 +17,16 @@ extern ProbeEgbbFn probe_egbb;
 
 constexpr int egbb_name_size = 264;   // the library's path: directory, separator, file name
 
+// The library's scores: 0 a draw, a win for the side to move in d plies
+// bitbase_win_base - d, a loss in d plies its negative (d below 254).
+constexpr int bitbase_win_base = 2999;
+// The distance in plies of a probe score: + a win, - a loss, 0 a draw or no table score.
+inline int bitbase_plies(int score) {
+    if (score > bitbase_win_base - 254 && score <= bitbase_win_base) return bitbase_win_base - score;
+    if (score < -(bitbase_win_base - 254) && score >= -bitbase_win_base) return -(bitbase_win_base + score);
+    return 0;
+}
+
 extern std::atomic<bool> bitbase_loader_started;
 extern std::atomic<bool> bitbases_ready;   // the loader has finished (loaded or not)
 

@@ -10,6 +10,12 @@ extern int32_t start_time;       // ms, the clock at start-up: log lines are sta
 constexpr int max_line = 256;    // one input line, the terminating zero included
 
 void set_up_console();   // unbuffered streams, SIGINT and SIGPIPE ignored, the random seed
+// Finds vorlane.ini (working directory, user's configuration directory, installed data
+// directory) and makes its directory the working directory; false when it is nowhere.
+bool enter_config_dir();
+// "Vorlane.ini not found!" after whatever output was held, and on standard error the
+// directories it was looked for in.
+void report_missing_ini();
 bool read_ini();
 
 // One line of at most size - 1 characters from standard input, newline kept, read with

@@ -27,6 +27,9 @@ bool uci_analyse_mode();       // UCI_AnalyseMode: the search uses no book
 // driver/uci_position.cpp
 void uci_position(UciWords& w);
 void uci_new_game();
+// The last "position" was refused (bad FEN, bad syntax, an illegal move): the board is
+// not the interface's, and "go" answers without a search until one is accepted.
+bool uci_position_refused();
 
 // driver/uci_info.cpp
 void uci_move_text(Move m, char* text);   // e2e4, e1g1, e7e8q; 8 bytes

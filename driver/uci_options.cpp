@@ -87,6 +87,11 @@ void set_bitbase_cache(const char*, int32_t mb) {
     start_load();
 }
 
+// Castling from any start, written as the king taking its own rook; FENs in both forms.
+void set_chess960(const char*, int32_t on) {
+    chess960 = on;
+}
+
 void set_move_overhead(const char*, int32_t ms) {
     clock_settings.clock_reserve = ms;
 }
@@ -120,6 +125,7 @@ const UciOption options[] = {
     {"Move Overhead", spin_option, 0, max_overhead_ms, [] { return clock_settings.clock_reserve; }, set_move_overhead},
     {"MultiPV", spin_option, 1, max_lines, [] { return multi_pv; }, set_multi_pv},
     {"UCI_AnalyseMode", check_option, 0, 1, [] { return int32_t(analyse_mode_option); }, set_analyse_mode},
+    {"UCI_Chess960", check_option, 0, 1, [] { return int32_t(chess960); }, set_chess960},
 };
 
 const UciOption* find_option(const char* name) {

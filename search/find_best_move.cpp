@@ -238,10 +238,14 @@ ResultKind root_list_or_answer(Searcher& s, Move* move) {
     if (rs.egbb_mode && !probe_bitbases(s, &root_probe)) rs.egbb_mode = 0;
     const int left_out = generate_root_moves(s, root_probe);
     int table_score = 0;
+    const bool analysis = always_searches(rs.request->mode);
+    rs.table_plies = 0;
     if (rs.egbb_mode && root.count > 0) {
         sort_by_score(root);
         if (root.scores[0] <= 0) {
-            root.count = 1;
+            // A loss keeps its longest defence, a draw any move: analysis shows them all.
+            if (!analysis) root.count = 1;
+            if (root.scores[0] < 0) rs.table_plies = bitbase_plies(root_probe);
         } else {
             // The tables are exact: only the moves to the shortest mate keep it. Left to the
             // search, ply-shifted probe scores and table hits from other plies outweigh a
@@ -250,19 +254,21 @@ ResultKind root_list_or_answer(Searcher& s, Move* move) {
             while (shortest < root.count && root.scores[shortest] == root.scores[0]) shortest++;
             root.count = shortest;
             table_score = root.scores[0];
+            rs.table_plies = bitbase_plies(root_probe);
         }
     }
     if (root.count == 0) {
         print_std("no moves\n");
         return result_no_moves;
     }
+    rs.lines = std::min(rs.lines, root.count);
+    if (analysis) return result_searched;
     // One move left of several, by the request's choice: its value is wanted, it is searched.
     if (root.count == 1 && (rs.egbb_mode || left_out == 0)) {
         const bool bitbase = rs.egbb_mode;
         *move = answer(s, root.moves[0], bitbase ? answer_bitbase_move : answer_only_move, table_score);
         return bitbase ? result_bitbase_move : result_only_move;
     }
-    rs.lines = std::min(rs.lines, root.count);
     if (rs.request->use_book) {
         if (Move m = get_book_move(s)) {   // one of the root list's moves
             *move = answer(s, m, answer_book_move);

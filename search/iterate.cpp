@@ -53,7 +53,8 @@ void iterate(Searcher& s) {
     RootSearch& rs = root_state;
     const int32_t depth_limit = rs.request->clock.fixed_depth;
     EasyMove easy;
-    if (!rs.infinite && root.count > 1 && root.scores[0] > root.scores[1] + easy_move_margin) {
+    const bool exact = rs.request->clock.exact_time;
+    if (!rs.infinite && !exact && root.count > 1 && root.scores[0] > root.scores[1] + easy_move_margin) {
         easy = {true, root.moves[0], root.scores[0]};
         quarter_search_time();
     }
@@ -80,7 +81,7 @@ void iterate(Searcher& s) {
         }
         store_line(s, root.pv, root.pv_length);
         reorder_root(root);
-        if (rs.fail_low == 0 && !rs.infinite &&
+        if (rs.fail_low == 0 && !rs.infinite && !exact &&
             ms_since(rs.start_time) >= iteration_time_share * time_limits.search_time) {
             request_stop();   // no time for another iteration
             return;

@@ -139,7 +139,7 @@ void iterate_lines(Searcher& s) {
         // Line 1 last: its entries stand where the lines share positions.
         for (int k = n - 1; k >= 0; k--) store_line(s, root_lines.line[k].pv, root_lines.line[k].pv_length);
         print_lines(s);
-        if (rs.fail_low == 0 && !rs.infinite &&
+        if (rs.fail_low == 0 && !rs.infinite && !rs.request->clock.exact_time &&
             ms_since(rs.start_time) >= iteration_time_share * time_limits.search_time) {
             request_stop();   // no time for another iteration
             return;

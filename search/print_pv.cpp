@@ -19,6 +19,8 @@ ThinkingLine line_of(const Searcher& s, int depth, int score, int bound, const M
     t.score = score;
     t.bound = bound;
     t.nodes = s.nodes;
+    t.tbhits = s.egbb_probes;
+    t.table_plies = root_state.table_plies;
     t.time = ms_since(root_state.start_time);
     t.fail_low = root_state.fail_low.load();
     t.answer = answer_none;
@@ -59,6 +61,7 @@ void print_lines(Searcher& s) {
             const PvLine& l = root_lines.line[k];
             ThinkingLine t = line_of(s, l.depth, l.score, l.bound, l.pv, l.pv_length);
             t.multipv = k + 1;
+            if (k > 0) t.table_plies = 0;   // the root's table distance is line 1's
             r.hooks.print_thinking(t);
         }
     check_mate_limit(root_lines.line[0].score);

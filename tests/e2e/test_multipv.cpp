@@ -20,9 +20,9 @@ const char* mate_in_one = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1";
 const char* two_moves = "7k/8/8/8/8/8/8/r6K w - - 0 1";
 
 const std::regex multipv_line(
-    R"(info depth (\d+) seldepth \d+ multipv (\d+) score (cp|mate) (-?\d+) nodes \d+ nps \d+ time \d+ hashfull \d+ pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+))");
+    R"(info depth (\d+) seldepth \d+ multipv (\d+) score (cp|mate) (-?\d+) nodes \d+ nps \d+ time \d+ hashfull \d+ tbhits \d+ pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+))");
 const std::regex single_line(
-    R"(info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+)( lowerbound| upperbound)? nodes \d+ nps \d+ time \d+ hashfull \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+)");
+    R"(info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+)( lowerbound| upperbound)? nodes \d+ nps \d+ time \d+ hashfull \d+ tbhits \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+)");
 
 struct Line {
     int depth, number, score;
@@ -80,7 +80,7 @@ std::string run(Uci& u, const std::string& go, std::vector<std::string>& lines) 
 
 // A search cut short by a stop may print its line 1 with a bound.
 const std::regex stopped_line(
-    R"(info depth (\d+) seldepth \d+ multipv (\d+) score (cp|mate) (-?\d+)(?: lowerbound| upperbound)? nodes \d+ nps \d+ time \d+ hashfull \d+ pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+))");
+    R"(info depth (\d+) seldepth \d+ multipv (\d+) score (cp|mate) (-?\d+)(?: lowerbound| upperbound)? nodes \d+ nps \d+ time \d+ hashfull \d+ tbhits \d+ pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+))");
 
 std::vector<Line> lines_of(const std::vector<std::string>& info, const std::regex& form = multipv_line) {
     std::vector<Line> out;

@@ -19,7 +19,7 @@ const char* shuffle_to_mate = " moves a1b1 g8h8 b1a1 h8g8";
 
 const std::regex info_line(
     R"(info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+)( lowerbound| upperbound)? nodes \d+ nps \d+ )"
-    R"(time \d+ hashfull \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+)");
+    R"(time \d+ hashfull \d+ tbhits \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+)");
 const std::regex best_line(R"(bestmove [a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
 
 // What a UCI session may print after "uci".
@@ -116,6 +116,7 @@ TEST(Uci, HandshakeNamesEveryOption) {
         "option name Move Overhead type spin default 150 min 0 max 5000",
         "option name MultiPV type spin default 1 min 1 max 256",
         "option name UCI_AnalyseMode type check default false",
+        "option name UCI_Chess960 type check default false",
         "uciok",
     };
     EXPECT_EQ(u.seen, expected);
@@ -202,9 +203,9 @@ TEST(Uci, GoFromStartposAndFenGivesLegalMovesAndInfoLines) {
     u.finish();
 }
 
-// A bad FEN leaves the board as it was; a bad move leaves it before that move. The
-// board is shown by the mate the next search finds.
-TEST(Uci, BadPositionsNameTheFaultAndKeepTheBoard) {
+// A refused position names its fault; "go" then has no position to search (the board is
+// not the interface's) until a position is taken again, which the mate shows.
+TEST(Uci, BadPositionsNameTheFaultAndLeaveNoPosition) {
     const std::string good = std::string("fen ") + mate_in_one + shuffle_to_mate;
     struct Case {
         std::string position;
@@ -230,6 +231,14 @@ TEST(Uci, BadPositionsNameTheFaultAndKeepTheBoard) {
         SCOPED_TRACE(c.position);
         EXPECT_TRUE(u.reply("position " + good + "\n").empty());
         EXPECT_EQ(u.reply("position " + c.position + "\n"), c.reply);
+        EXPECT_EQ(u.reply("go depth 3\n"), (std::vector<std::string>{
+                      "info string no position: the last position command was refused", "bestmove 0000"}));
+        EXPECT_EQ(u.reply("go infinite\n"), (std::vector<std::string>{
+                      "info string no position: the last position command was refused", "bestmove 0000"}));
+        EXPECT_TRUE(u.reply("ucinewgame\n").empty());   // a new game is no position either
+        u.e.send("go depth 3");
+        EXPECT_EQ(u.bestmove(), "bestmove 0000");
+        EXPECT_TRUE(u.reply("position " + good + "\n").empty());
         u.e.send("go depth 3");
         EXPECT_EQ(u.bestmove(), "bestmove a1a8");
     }
@@ -334,7 +343,13 @@ TEST(Uci, InfiniteAndPonderWaitForStopOrPonderhit) {
         ASSERT_TRUE(u.until("readyok", &got));
         for (const std::string& l : got) EXPECT_NE(l.substr(0, 8), "bestmove") << l;
         u.e.send(std::string(go) == "go infinite" ? "stop" : "ponderhit");
-        EXPECT_EQ(u.bestmove(), "bestmove h1g2");
+        // With the reply the table knows, when it knows one: a legal move of the black king.
+        best = u.bestmove();
+        EXPECT_EQ(best.substr(0, 13), "bestmove h1g2") << best;
+        if (best.size() > 13) {
+            EXPECT_EQ(best.substr(13, 8), " ponder ") << best;
+            EXPECT_TRUE(u.legal_after("fen 7k/8/8/8/8/8/6q1/7K w - - 0 1 moves h1g2", best.substr(21))) << best;
+        }
     }
 
     // Ponder hit: the search goes on as a timed one and ends by itself.
