@@ -5,7 +5,8 @@
 
 struct Searcher;
 
-extern char egbb_path[256];
+extern char egbb_path[256];        // where the bitbase files are read
+extern char egbb_library_dir[256]; // the library's directory: egbb_path at the first load
 extern int32_t egbb_cache_size;   // megabytes
 extern std::atomic<int32_t> egbb_load_type;   // read by every search thread
 extern std::atomic<int32_t> egbb_loaded;
@@ -34,7 +35,12 @@ void start_bitbase_loader();   // starts the loader thread; it sets bitbases_rea
 void wait_for_bitbases();      // until bitbases_ready, in 100 ms steps
 void bitbase_loader();
 int load_bitbases(const char* directory, int cache_bytes);   // bitbase/loader.cpp
+// The library of `directory`, its files read from `data_directory`.
+int load_bitbases_from(const char* directory, const char* data_directory, int cache_bytes);
+// False (and *score 99999) when the position is not covered or the library's answer is
+// junk: a score off the table's scale, or "mated" where the side to move has a move.
 bool probe_bitbases(Searcher& s, int* score);   // bitbase/probe.cpp
+extern std::atomic<int64_t> egbb_rejected;      // the junk answers so far
 bool search_probe_loaded(Searcher& s, int ply_limit, int* score);
 // Asked at every node: without bitbases the answer must cost no call. Up to ply_limit
 // (the search's egbb_ply_limit) only after moves that change the material or the pawns.

@@ -73,15 +73,26 @@ bool read_ini() {
 }
 
 int read_input_line(char* buffer, int size) {
+    static bool stream_start = true;
     int n = 0;
     while (n < size - 1) {
         char c;
         ssize_t got = ::read(0, &c, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        buffer[n++] = c;
-        if (c == '\n') break;
+        // A carriage return alone ends a line too (the newline of a CR LF pair then
+        // reads as an empty line).
+        buffer[n++] = c == '\r' ? '\n' : c;
+        if (c == '\n' || c == '\r') break;
     }
     buffer[n] = 0;
+    // A UTF-8 byte-order mark in front of the input is no part of the first command.
+    if (stream_start && n > 0) {
+        stream_start = false;
+        if (n >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
+            n -= 3;
+            std::memmove(buffer, buffer + 3, size_t(n + 1));
+        }
+    }
     return n;
 }

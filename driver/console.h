@@ -18,8 +18,10 @@ bool enter_config_dir();
 void report_missing_ini();
 bool read_ini();
 
-// One line of at most size - 1 characters from standard input, newline kept, read with
-// read(2) so that nothing waits in a library buffer behind the readiness test of the
-// input poll (XBoard's and UCI's lines alike). A longer line comes back in pieces.
-// Returns the bytes read (zero bytes among them), 0 at end of input.
+// One line of at most size - 1 characters from standard input, newline kept (a carriage
+// return alone ends a line too, and reads as a newline), read with read(2) so that
+// nothing waits in a library buffer behind the readiness test of the input poll
+// (XBoard's and UCI's lines alike). A longer line comes back in pieces. A byte-order
+// mark in front of the input is skipped. Returns the bytes read (zero bytes among them),
+// 0 at end of input.
 int read_input_line(char* buffer, int size = max_line);

@@ -44,3 +44,4 @@ void uci_quit_search();   // end of input: the search ends and gives its move
 // driver/uci.cpp: the next input line read and carried out (for the wait of a search
 // without end); false at end of input.
 bool run_next_line();
+extern bool quit_after_search;   // "quit" came during a search: the run ends after its bestmove

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bitbase/bitbase.h"
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -119,6 +120,7 @@ SearchRequest request_of(const GoArgs& g) {
     tc.fixed_depth = no_depth_limit;
     tc.moves_to_go = 0;
     tc.depth_with_clock = false;
+    tc.exact_depth = true;
     if (clock) {
         tc.time_left = int32_t(g.time[me]);
         tc.opp_time_left = int32_t(g.time[other] >= 0 ? g.time[other] : g.time[me]);
@@ -208,12 +210,17 @@ void uci_go(UciWords& w) {
     const SearchRequest r = request_of(g);
     const uint64_t key = main_board.hash_key;
     copy_board(*main_searcher, main_board);
+    const int64_t rejected = egbb_rejected.load();
     const SearchResult result = run_search(r);
+    if (egbb_rejected.load() > rejected)
+        info_string("bitbase library: %lld answers ignored (off the scale, or mated with a move left)",
+                    (long long)(egbb_rejected.load() - rejected));
     while (current.wait_for_stop)
         if (!run_next_line()) break;
     current.wait_for_stop = false;
     current.pondering = false;
     print_bestmove(result, key);
+    if (quit_after_search) std::exit(0);
 }
 
 void uci_stop() {

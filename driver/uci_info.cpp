@@ -59,7 +59,7 @@ void uci_move_text(Move m, char* text) {
 }
 
 void print_uci_thinking(const ThinkingLine& t) {
-    if (t.depth <= 1) print_answer(t);
+    if (t.answer) print_answer(t);
     char line[max_ply * 6 + 256];
     char score[24];
     line_score_text(t, score, sizeof score);

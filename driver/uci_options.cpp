@@ -12,6 +12,7 @@
 #include "driver/uci_dialogue.h"
 #include "hash/tt.h"
 #include "search/clear_hash.h"
+#include "search/find_best_move.h"
 #include "search/threads.h"
 
 namespace {
@@ -218,6 +219,11 @@ void uci_setoption(UciWords& w) {
     }
     name[length] = 0;
     const UciOption* o = fits && length ? find_option(name) : nullptr;
+    // Clear Hash may come during a search: the tables are emptied as it ends.
+    if ((search_is_running() || uci_waiting()) && !(o && o->set == press_clear_hash)) {
+        info_string("setoption not carried out: a search is running");
+        return;
+    }
     if (!o) {
         info_string("unknown option: %.63s", name);
         return;

@@ -99,11 +99,15 @@ int generate_root_moves(Searcher& s, int root_probe) {
     return left_out;
 }
 
-// Orders the root list by a quiescence search of every move.
+// Orders the root list by a quiescence search of every move. A stop on the way keeps
+// the order of the moves scored so far in front (the first legal move when none was).
 void order_by_qsearch(Searcher& s) {
     SearchNode& root = s.stack[0];
-    for (int i = 0; i < root.count; i++) {
-        push_move(s, root.moves[i]);
+    int scored = 0;
+    for (; scored < root.count; scored++) {
+        root.current_index = scored;   // for a status line meanwhile
+        root.current_move = root.moves[scored];
+        push_move(s, root.moves[scored]);
         SearchNode& c = *s.current_node;
         c.alpha = -infinity_score;
         c.beta = infinity_score;
@@ -111,9 +115,11 @@ void order_by_qsearch(Searcher& s) {
         c.qcheck_depth = unit_depth;
         qsearch(s);
         pop_move(s);
-        root.scores[i] = -c.best_score;
+        if (search_control.stop.load(std::memory_order_relaxed)) break;
+        root.scores[scored] = -c.best_score;
     }
-    sort_by_score(root);
+    for (int i = 0; i < scored; i++) select_best(root, i, scored);
+    root.pv[0] = root.moves[0];
 }
 
 // Under smp_lock: a thread that is just leaving a piece of work sets its own state there.
@@ -126,7 +132,7 @@ void set_workers(int state) {
     }
 }
 
-void print_statistics(const Searcher& s) {
+void print_statistics(const Searcher& s, int64_t rejected) {
     int elapsed = ms_since(root_state.start_time);
     if (elapsed < 1) elapsed = 1;
     const int nps = int(float(s.nodes) / (float(elapsed) / 1000.0f));
@@ -140,6 +146,7 @@ void print_statistics(const Searcher& s) {
     print_std("nodes = %lld <%d qnodes> time = %dms nps = %d\n", (long long)s.nodes, qpercent, elapsed, nps);
     print_std("lazy_eval = %d splits = %d badsplits = %d egbb_probes = %d\n", lazy_percent, s.splits, s.bad_splits,
               s.egbb_probes);
+    if (rejected) print_std("egbb_rejected = %lld\n", (long long)rejected);
 }
 
 void start_search(Searcher& s, const SearchRequest& r) {
@@ -193,7 +200,7 @@ SearchResult end_search(const Searcher& s, Move move, ResultKind kind) {
     r.depth = root_state.depth;
     r.stopped = search_control.stop.load() != 0;
     r.counters = s;
-    if (move && kind == result_searched && root_state.lines > 1) {
+    if (move && kind == result_searched && root_state.lines > 1 && root_state.lines_known > 0) {
         collect_lines(r);
     } else if (move) {
         const int score = kind == result_searched ? root_state.best_line_score : root.best_score;
@@ -236,7 +243,14 @@ ResultKind root_list_or_answer(Searcher& s, Move* move) {
     clear_history_table();
     int root_probe = 0;
     if (rs.egbb_mode && !probe_bitbases(s, &root_probe)) rs.egbb_mode = 0;
-    const int left_out = generate_root_moves(s, root_probe);
+    int left_out = generate_root_moves(s, root_probe);
+    if (rs.egbb_mode && root.count == 0) {
+        // Tables by which no move keeps the result, where moves exist, contradict
+        // themselves: they do not cover the position.
+        rs.egbb_mode = 0;
+        left_out = generate_root_moves(s, 0);
+        if (root.count > 0) egbb_rejected.fetch_add(1, std::memory_order_relaxed);
+    }
     int table_score = 0;
     const bool analysis = always_searches(rs.request->mode);
     rs.table_plies = 0;
@@ -302,6 +316,7 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
         return refused;
     }
     start_search(s, r);
+    const int64_t rejected_before = egbb_rejected.load();
     Move m;
     const ResultKind kind = root_list_or_answer(s, &m);
     if (kind != result_searched) return end_search(s, m, kind);
@@ -311,15 +326,17 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
     set_workers(processor_wait);
     while (n_idle.load() < n_processors.load() - 1) std::this_thread::yield();
     const auto started = std::chrono::steady_clock::now();
+    s.stack[0].pv[0] = s.stack[0].moves[0];   // the answer of a search stopped before its first iteration
+    s.stack[0].pv_length = 1;
     if (!root_state.egbb_mode) {
         root_state.egbb_ply_limit = 0;
         order_by_qsearch(s);
     }
-    iterate(s);
+    if (!search_control.stop.load()) iterate(s);
     const auto searched = std::chrono::steady_clock::now() - started;
     searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
 
-    print_statistics(s);
+    print_statistics(s, egbb_rejected.load() - rejected_before);
     set_workers(processor_sleep);
     return end_search(s, s.stack[0].pv[0], result_searched);
 }

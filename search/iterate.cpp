@@ -63,6 +63,7 @@ void iterate(Searcher& s) {
     root.pv_length = 1;
     Window w = first_window_around(root.scores[0]);
     int previous_score = 0;
+    if (rs.request->clock.exact_depth && depth_limit == 1) rs.depth = 0;
     for (;;) {
         rs.egbb_ply_limit = rs.egbb_mode ? rs.depth + 1 : (2 * rs.depth + 2) / 3;
         rs.depth++;

@@ -29,6 +29,8 @@ struct ClockSettings {
     int32_t moves_to_go = 0;
     int32_t clock_reserve = default_clock_reserve;
     bool depth_with_clock = false;
+    // UCI: a depth limit of 1 is one ply (under XBoard "sd 1" still searches two).
+    bool exact_depth = false;
     // UCI movetime: the whole time is used (no early stop before an iteration that may
     // not finish, no easy move), ended a poll's span early.
     bool exact_time = false;

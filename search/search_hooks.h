@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "board/types.h"
 
-// A line of depth 1 gives a move found without a search: why.
+// A move found without a search (its line is of depth 1): why.
 enum ThinkingAnswer : int32_t { answer_none, answer_only_move, answer_bitbase_move, answer_book_move };
 
 // One thinking line: the search fills it in, the driver prints it in its dialogue's format.

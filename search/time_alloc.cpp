@@ -110,6 +110,13 @@ void apply_time_limits(int32_t elapsed) {
         request_stop();
 }
 
+int32_t ms_to_time_limit(int32_t elapsed) {
+    if (root_state.infinite) return 0;
+    int32_t limit = time_limits.max_time.load();
+    if (root_state.fail_low.load() == 0 && time_limits.search_time.load() < limit) limit = time_limits.search_time.load();
+    return limit >= no_time_limit || limit <= elapsed ? 0 : limit - elapsed;
+}
+
 void check_time_while_waiting() {
     if (!search_control.stop.load(std::memory_order_relaxed)) apply_time_limits(ms_since(root_state.start_time));
 }

@@ -203,6 +203,14 @@ TEST(DriverStartup, InputLinesSplitIntoWordsAndLongLinesInPieces) {
                                  "Error (missing argument): name"}));
 }
 
+// A UTF-8 byte-order mark in front of the input is skipped; a carriage return alone
+// ends a line (CR LF gives one more, empty line).
+TEST(DriverStartup, ByteOrderMarkAndCarriageReturnLineEnds) {
+    EngineProcess e;
+    EXPECT_EQ(run(e, "", "\xEF\xBB\xBFname a\rname b\rfoo\r\nname c\n"),
+              with_start({"Hello a!", "Hello b!", "Error (unknown command): foo", "Hello c!"}));
+}
+
 TEST(DriverStartup, OptionsAndSettingsCommands) {
     EngineProcess e;
     std::vector<std::string> lines =
