@@ -92,8 +92,10 @@ TEST(DriverStartup, ProtoverGivesFeaturesThenDoneAfterTheLoader) {
         "feature option=\"smp_depth -spin 4 1 10\"",
         "feature option=\"cluster_depth -spin 1 8 16\"",
         "feature option=\"message_poll_nodes -spin 200 10 20000\"",
+        "feature option=\"MultiPV -spin 1 1 256\"",
         "feature option=\"limit_strength -check 0\"",
         "feature option=\"elo -spin 1500 1350 1950\"",
+        "feature exclude=1",
     };
     {
         EngineProcess e;
@@ -238,7 +240,7 @@ TEST(DriverStartup, HelpListsEveryCommandAndStaysOutOfTheLog) {
     ASSERT_GT(lines.size(), 4u);
     EXPECT_EQ(lines[3], ". -- Send a search status update while analyzing.");
     EXPECT_EQ(lines.back(), "xboard -- Request xboard mode (the default).");
-    EXPECT_EQ(lines.size(), 3u + 59 + 7 + 6);   // 61 entries, two of them over several lines
+    EXPECT_EQ(lines.size(), 3u + 62 + 7 + 6);   // 64 entries, two of them over several lines
     std::string log = e.read_file("log/log000.txt");
     EXPECT_EQ(log.find("Move now"), std::string::npos);
     EXPECT_NE(log.find("help\n"), std::string::npos);
