@@ -25,7 +25,7 @@ constexpr Anchor anchors[] = {
     {1350, 1245, 175},
     {1550, 3513, 118},
     {1750, 9227, 64},
-    {1950, 226406, 6},
+    {1950, 128149, 12},
 };
 constexpr int anchor_count = int(sizeof anchors / sizeof anchors[0]);
 static_assert(anchors[0].elo == min_strength_elo && anchors[anchor_count - 1].elo == max_strength_elo);

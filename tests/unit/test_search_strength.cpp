@@ -16,10 +16,10 @@ TEST(SearchStrength, PlansAtTheAnchorsBetweenThemAndClippedOutside) {
         {1350, 1245, 175},
         {1550, 3513, 118},
         {1750, 9227, 64},
-        {1950, 226406, 6},
-        {2500, 226406, 6},   // above the range: the highest level
+        {1950, 128149, 12},
+        {2500, 128149, 12},   // above the range: the highest level
         {1450, 2091, 147},   // geometric budget, linear noise between two anchors
-        {1850, 45706, 35},
+        {1850, 34386, 38},
     };
     for (const Case& c : cases) {
         const StrengthPlan p = strength_plan(c.elo);
