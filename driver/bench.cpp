@@ -13,6 +13,7 @@
 #include "driver/console.h"
 #include "driver/input_poll.h"
 #include "driver/state.h"
+#include "search/cluster.h"
 #include "search/time_control.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
@@ -95,6 +96,7 @@ bool run_bench(const char* depth_word) {
     // Its own lines only: the searches' thinking and statistics go to the log.
     stdout_reserved = true;
     hold_input = true;
+    cluster_hold(true);   // the signature is one process's
     pv_style = 1;
     set_threads(1);
     set_tt_size(tt_buckets_for_mb(bench_tt_mb));
@@ -122,6 +124,7 @@ bool run_bench(const char* depth_word) {
         print_reserved("Position %d/%d: %lld nodes\n", i + 1, n_positions, (long long)main_searcher->nodes);
     }
     hold_input = false;
+    cluster_hold(false);
     restore(saved);
     const long long ms = total_ms > 0 ? total_ms : 1;
     print_reserved("Total time: %lld ms\n", (long long)total_ms);

@@ -16,6 +16,11 @@
 #include "eval/eval.h"
 #include "search/searcher.h"
 #include "search/threads.h"
+#ifdef VORLANE_MPI
+#include "driver/cluster.h"
+#include "search/cluster.h"
+#include "search/cluster_worker.h"
+#endif
 
 namespace {
 
@@ -33,10 +38,17 @@ bool run_command_line(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef VORLANE_MPI
+    // Under mpirun: process 0 is the engine the interface sees, the others search for it.
+    if (!cluster_start(&argc, &argv)) return 1;
+    const bool worker = cluster_rank != 0;
+#else
+    const bool worker = false;
+#endif
     // "vorlane bench [depth]" needs no configuration, book or bitbases: any directory.
     const bool bench_only = argc > 1 && std::strcmp(argv[1], "bench") == 0;
     set_up_console();
-    if (!bench_only) {
+    if (!bench_only && !worker) {
         open_log();
         print_std("feature done=0\n");
     }
@@ -46,6 +58,9 @@ int main(int argc, char** argv) {
     build_pst();
     set_up_main_board();
     set_driver_defaults();
+#ifdef VORLANE_MPI
+    if (worker) return run_cluster_worker();
+#endif
     if (bench_only) return run_bench(argc > 2 ? argv[2] : nullptr) ? 0 : 1;
     open_book();
     if (!read_ini()) return 0;
@@ -55,6 +70,9 @@ int main(int argc, char** argv) {
     send_owed_feature_done();
 
     if (!run_command_line(argc, argv)) return 0;
+#ifdef VORLANE_MPI
+    cluster_send_settings();   // the others load their tables and bitbases meanwhile
+#endif
     if (!log_on) close_log();
     print_log("==============================\n");
 

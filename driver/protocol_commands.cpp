@@ -8,6 +8,7 @@
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
+#include "search/cluster.h"
 #include "search/threads.h"
 
 namespace {
@@ -115,6 +116,17 @@ CommandResult cmd_ignore(CommandArgs&) { return command_go_on; }
 
 CommandResult cmd_ignore_word(CommandArgs& a) {
     a.take();
+    return command_go_on;
+}
+
+// Taken silently, as before they had an effect, clipped to the range announced.
+CommandResult cmd_cluster_depth(CommandArgs& a) {
+    cluster_depth = std::clamp(a.take_int(), cluster_depth_min, cluster_depth_max);
+    return command_go_on;
+}
+
+CommandResult cmd_message_poll_nodes(CommandArgs& a) {
+    message_poll_nodes = std::clamp(a.take_int(), message_poll_min, message_poll_max);
     return command_go_on;
 }
 

@@ -1,6 +1,7 @@
 // The search's poll: every poll_interval nodes slot 0 has the driver read its input and
 // applies the time limits; the interval is tuned to about ten polls a second.
 #include "base/io.h"
+#include "search/cluster.h"
 #include "search/search.h"
 #include "search/search_hooks.h"
 #include "search/threads.h"
@@ -34,6 +35,7 @@ void poll_search(Searcher& s) {
                         : per >= max_poll_interval ? max_poll_interval
                                                    : int32_t(per);
     }
+    cluster_poll(s);
     check_input();
     apply_time_limits(elapsed);
 }

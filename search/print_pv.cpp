@@ -1,5 +1,6 @@
 // Thinking output: the line of a new best root move, handed to the driver to print.
 #include "base/io.h"
+#include "search/cluster.h"
 #include "search/search.h"
 #include "search/search_hooks.h"
 
@@ -24,7 +25,7 @@ void print_pv(Searcher& s, int score, int bound) {
     t.seldepth = s.seldepth;
     t.score = score;
     t.bound = bound;
-    t.nodes = s.nodes;
+    t.nodes = s.nodes + cluster_other_nodes();
     t.time = ms_since(search_start_time);
     const SearchNode& root = s.stack[0];
     t.pv_length = root.pv_length < max_ply ? root.pv_length : max_ply;

@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/see.h"
 #include "eval/eval.h"
+#include "search/cluster.h"
 #include "search/capture_order.h"
 #include "search/picker.h"
 #include "search/search.h"
@@ -113,6 +114,7 @@ enum QStep : int { q_enter, q_next, q_finish };
 QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.nodes++;
     s.qnodes++;
+    cluster_node();
     if (s.ply > s.seldepth) s.seldepth = s.ply;
     n.gen_status = q_entered;
     n.pv_length = s.ply;

@@ -12,6 +12,7 @@
 #include "board/movegen.h"
 #include "book/book.h"
 #include "hash/tt.h"
+#include "search/cluster.h"
 #include "search/picker.h"
 #include "search/search.h"
 #include "search/search_hooks.h"
@@ -479,6 +480,7 @@ Move find_best_move(Searcher& s) {
     if (!search_needed) return end_search(m);
 
     if (!time_control.infinite) allocate_time(game_ply(s));
+    cluster_search_begins(s);
     set_workers(processor_wait);
     while (n_idle.load() < n_processors.load() - 1) std::this_thread::yield();
     const auto started = std::chrono::steady_clock::now();
@@ -487,6 +489,7 @@ Move find_best_move(Searcher& s) {
         order_by_qsearch(s);
     }
     iterate(s);
+    cluster_search_ends();
     const auto searched = std::chrono::steady_clock::now() - started;
     searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
 

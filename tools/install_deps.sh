@@ -4,6 +4,7 @@
 #   test   also the tests, the 32-bit build and the fuzz targets (clang's libFuzzer)
 #   bench  the benchmarks' scripts and reference engines
 #   match  xboard matches under Xvfb and their opponents
+#   mpi    the cluster build (make cluster): Open MPI's mpirun and mpicxx
 # apt-get runs only when root; otherwise the missing packages are named and the exit
 # status is 1.
 set -e
@@ -18,7 +19,8 @@ for profile in "$@"; do
     bench) want="$want python3 glaurung gnuchess stockfish sjeng" ;;
     # xboard as Debian recommends it (its fonts, xvfb-run's xauth).
     match) want="$want xboard xvfb python3 fairymax phalanx gnuchess polyglot pgn-extract"; recommends="" ;;
-    *) echo "usage: $0 [build|test|bench|match]..." >&2; exit 2 ;;
+    mpi) want="$want $build openmpi-bin libopenmpi-dev" ;;
+    *) echo "usage: $0 [build|test|bench|match|mpi]..." >&2; exit 2 ;;
   esac
 done
 need=""

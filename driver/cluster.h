@@ -1,0 +1,4 @@
+// The processes other than 0 of the cluster build: their whole run after the start-up.
+#pragma once
+
+int run_cluster_worker();   // returns the exit status once process 0 has ended

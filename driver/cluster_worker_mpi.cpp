@@ -1,0 +1,120 @@
+// The processes other than 0 (the MPI build): no input, no output, no log, no book; the
+// settings and every search come from process 0. Also process 0's settings for them.
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "base/io.h"
+#include "bitbase/bitbase.h"
+#include "board/board.h"
+#include "book/book.h"
+#include "driver/cluster.h"
+#include "driver/input_poll.h"
+#include "driver/interpreter.h"
+#include "hash/caches.h"
+#include "hash/tt.h"
+#include "search/cluster.h"
+#include "search/cluster_worker.h"
+#include "search/search.h"
+#include "search/threads.h"
+#include "search/time_control.h"
+
+namespace {
+
+int megabytes(uint64_t bytes) {
+    const uint64_t mb = bytes >> 20;
+    return mb < 1 ? 1 : int(mb);
+}
+
+// The commands of one line of settings, carried out as process 0's interpreter would.
+void run_settings(const char* text) {
+    char line[cluster_settings_size];
+    std::snprintf(line, sizeof line, "%s", text);
+    char* words[max_words];
+    tokenize(line, words);
+    parse_input_line(words);
+}
+
+void start_bitbase_load() {
+    if (bitbase_loader_started) wait_for_bitbases();
+    bitbases_ready = false;
+    egbb_loaded = 0;
+    start_bitbase_loader();
+}
+
+// Settings: the tables and threads part first; the bitbases load again only when their
+// part changed.
+void apply_settings(const char* text) {
+    static char bitbases[cluster_settings_size];
+    const char* split = std::strchr(text, '\n');
+    char tables[cluster_settings_size];
+    const size_t n = split ? size_t(split - text) : std::strlen(text);
+    std::memcpy(tables, text, n);
+    tables[n] = 0;
+    run_settings(tables);
+    const char* bb = split ? split + 1 : "";
+    if (std::strcmp(bb, bitbases) == 0) return;
+    std::snprintf(bitbases, sizeof bitbases, "%s", bb);
+    if (bitbase_loader_started) wait_for_bitbases();
+    run_settings(bitbases);
+    start_bitbase_load();
+}
+
+Searcher request_board;
+
+void run_search(const ClusterSearch& r) {
+    static bool ready = false;
+    if (!ready) {
+        init_searcher(request_board);
+        ready = true;
+    }
+    if (!set_up_request(request_board, r)) {
+        // Counted by nobody else: process 0 sent it, so this is a fault between two
+        // builds of the engine; the search is left out.
+        std::fprintf(stderr, "cluster: process %d: search request refused\n", cluster_rank);
+        cluster_search_done(r.h.search_id, 0);
+        return;
+    }
+    copy_board(*main_searcher, request_board);
+    time_control.infinite = true;
+    time_control.pondering = false;
+    time_control.fixed_depth = r.depth_limit;
+    root_filter.count = r.filter_count;
+    for (int i = 0; i < r.filter_count; i++) root_filter.moves[i] = r.filter[i];
+    find_best_move(*main_searcher);
+    root_filter.count = 0;
+    cluster_search_done(r.h.search_id, main_searcher->nodes);
+}
+
+}  // namespace
+
+void cluster_settings_text(char* text, size_t size) {
+    std::snprintf(text, size,
+                  "ht %d pht %d eht %d mt %d smp_depth %d cluster_depth %d message_poll_nodes %d\n"
+                  "egbb_load_type %d egbb_cache_size %d egbb_path %s",
+                  megabytes(2 * tt_buckets() * 64), megabytes(pawn_cache_length * sizeof(PawnCacheEntry)),
+                  megabytes(eval_cache_length * sizeof(EvalCacheEntry)), n_processors.load(), smp_depth.load(),
+                  cluster_depth.load(), message_poll_nodes.load(), egbb_load_type.load(), egbb_cache_size,
+                  egbb_path);
+}
+
+int run_cluster_worker() {
+    // Nothing on standard output, ever: the interface reads process 0's only.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, 1);
+        close(null);
+    }
+    hold_input = true;
+    book_on = false;
+    ClusterMail mail;
+    while (cluster_wait_mail(mail)) {
+        if (mail.quit) break;
+        if (mail.settings) apply_settings(mail.settings_message.text);
+        if (mail.clear) clear_hash();
+        if (mail.search) run_search(mail.search_message);
+    }
+    cluster_finish();
+    return 0;
+}
