@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "driver/cluster.h"
+#include "driver/commands.h"
 #include "driver/input_poll.h"
 #include "driver/interpreter.h"
 #include "hash/caches.h"
@@ -97,6 +98,13 @@ void cluster_settings_text(char* text, size_t size) {
                   megabytes(eval_cache_length * sizeof(EvalCacheEntry)), n_processors.load(), smp_depth.load(),
                   cluster_depth.load(), message_poll_nodes.load(), egbb_load_type.load(), egbb_cache_size,
                   egbb_path);
+}
+
+CommandResult cmd_cluster(CommandArgs&) {
+    const long long dropped = (long long)cluster_dropped();
+    print_std("cluster: %d processes, %lld nodes of the others in the last search, %lld messages dropped\n",
+              cluster_size, (long long)cluster_other_nodes(), dropped);
+    return command_go_on;
 }
 
 int run_cluster_worker() {

@@ -34,6 +34,9 @@ CommandResult cmd_ignore(CommandArgs&);          // xboard, computer, post, nopo
 CommandResult cmd_ignore_word(CommandArgs&);     // accepted, rejected
 CommandResult cmd_cluster_depth(CommandArgs&);
 CommandResult cmd_message_poll_nodes(CommandArgs&);
+#ifdef VORLANE_MPI
+CommandResult cmd_cluster(CommandArgs&);   // the cluster build: processes, their nodes, dropped messages
+#endif
 CommandResult cmd_name(CommandArgs&);
 CommandResult cmd_hard(CommandArgs&);
 CommandResult cmd_easy(CommandArgs&);

@@ -71,6 +71,9 @@ constexpr Command commands[] = {
     {"smp_depth", 1, 1, cmd_smp_depth},
     {"cluster_depth", 1, 1, cmd_cluster_depth},
     {"message_poll_nodes", 1, 1, cmd_message_poll_nodes},
+#ifdef VORLANE_MPI
+    {"cluster", 0, 0, cmd_cluster},
+#endif
     {"mt", 1, 1, cmd_mt, in_search_refused},
     {"cores", 1, 1, cmd_mt, in_search_refused},
     {"egbb_path", 1, 1, cmd_egbb_path},

@@ -283,9 +283,9 @@ bool cluster_start(int* argc, char*** argv) {
 }
 
 void cluster_finish() {
-    if (!mpi_started) return;
+    static std::atomic<bool> once{false};
+    if (!mpi_started || once.exchange(true)) return;
     mpi_lock.lock();   // held from now on: no thread reaches MPI after MPI_Finalize
-    if (finished) return;
     finished = true;
     set_active();
     if (cluster_rank == 0 && cluster_size > 1) send_header(msg_quit, 0);
@@ -297,6 +297,15 @@ void cluster_finish() {
     if (cluster_rank == 0 && lost_messages > 0)
         std::fprintf(stderr, "cluster: %lld messages dropped (wrong kind, size or sender)\n", (long long)lost_messages);
     MPI_Finalize();
+}
+
+int64_t cluster_dropped() {
+    std::lock_guard<std::mutex> guard(mpi_lock);
+    if (finished) return dropped.load();
+    receive(64);   // between searches nothing else reads the reports
+    int64_t n = dropped.load();
+    for (int r = 1; r < cluster_size; r++) n += others_dropped[r];
+    return n;
 }
 
 void cluster_hold(bool h) {

@@ -12,6 +12,9 @@ void cluster_finish();
 // Process 0: the settings of the others, sent when they changed since the last time.
 void cluster_send_settings();
 
+// Process 0: messages dropped here and by the others (as they last reported).
+int64_t cluster_dropped();
+
 // What process 0 asked of another process since the last look.
 struct ClusterMail {
     bool quit = false;
