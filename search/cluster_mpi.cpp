@@ -329,15 +329,16 @@ void cluster_send_settings() {
 void cluster_search_begins(const Searcher& s) {
     if (!cluster_active.load()) return;
     cluster_countdown = message_poll_nodes.load();
+    if (cluster_rank == 0) cluster_send_settings();
+    std::lock_guard<std::mutex> guard(mpi_lock);
+    if (finished) return;
     if (cluster_rank == 0) {
-        cluster_send_settings();
         static ClusterSearch request;
-        std::lock_guard<std::mutex> guard(mpi_lock);
         make_search_request(request, s, ++search_id, time_control.fixed_depth, root_filter.moves, root_filter.count);
         current_id = search_id;
         send_control(&request, sizeof request);
     }
-    tt_share_reset();
+    tt_share_reset();   // what earlier searches offered is stale
     tt_share_depth = cluster_depth.load();
 }
 
