@@ -102,8 +102,12 @@ void cluster_settings_text(char* text, size_t size) {
 
 CommandResult cmd_cluster(CommandArgs&) {
     const long long dropped = (long long)cluster_dropped();
+    int64_t sent, received, stored;
+    cluster_entry_counts(&sent, &received, &stored);
     print_std("cluster: %d processes, %lld nodes of the others in the last search, %lld messages dropped\n",
               cluster_size, (long long)cluster_other_nodes(), dropped);
+    print_std("cluster: table entries sent %lld, received %lld, stored %lld\n", (long long)sent, (long long)received,
+              (long long)stored);
     return command_go_on;
 }
 

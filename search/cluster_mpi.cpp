@@ -69,6 +69,7 @@ std::atomic<int64_t> report_nodes[max_cluster];
 char sent_settings[cluster_settings_size];
 
 std::atomic<int64_t> dropped{0};   // messages of a wrong kind, size or direction
+int64_t entries_sent = 0, entries_received = 0, entries_stored = 0;   // under mpi_lock
 int64_t others_dropped[max_cluster];
 
 // The others: what process 0 asked for (under mpi_lock).
@@ -150,6 +151,7 @@ void send_entries() {
     b.h.kind = msg_entries;
     b.h.search_id = 0;
     const int size = int(entries_size(b.h.count));
+    entries_sent += b.h.count;
     for (int r = 0; r < cluster_size; r++) {
         if (r == cluster_rank) continue;
         check(MPI_Isend(&b, size, MPI_BYTE, r, tag, MPI_COMM_WORLD, &batch_requests[batch_pending++]), "a send");
@@ -195,8 +197,9 @@ void take_entries(const void* bytes) {
     for (uint32_t i = 0; i < b->h.count; i++) {
         ClusterEntry e;
         std::memcpy(&e, &b->e[i], sizeof e);
+        entries_received++;
         if (e.side > 1) continue;
-        tt_import(int(e.side), e.key, e.data);
+        if (tt_import(int(e.side), e.key, e.data)) entries_stored++;
     }
 }
 
@@ -275,7 +278,8 @@ bool cluster_start(int* argc, char*** argv) {
         return false;
     }
     parent = getppid();
-    parent_checked = get_time();
+    // The clock is any 32-bit value: every interval counts from now, not from 0.
+    parent_checked = last_batch_time = last_report_time = get_time();
     batches[0].h.count = batches[1].h.count = 0;
     set_active();
     std::atexit(cluster_finish);
@@ -299,10 +303,17 @@ void cluster_finish() {
     MPI_Finalize();
 }
 
+void cluster_entry_counts(int64_t* sent, int64_t* received, int64_t* stored) {
+    std::lock_guard<std::mutex> guard(mpi_lock);
+    *sent = entries_sent;
+    *received = entries_received;
+    *stored = entries_stored;
+}
+
 int64_t cluster_dropped() {
     std::lock_guard<std::mutex> guard(mpi_lock);
     if (finished) return dropped.load();
-    receive(64);   // between searches nothing else reads the reports
+    receive(1 << 20);   // between searches nothing else reads the messages
     int64_t n = dropped.load();
     for (int r = 1; r < cluster_size; r++) n += others_dropped[r];
     return n;
@@ -332,6 +343,7 @@ void cluster_search_begins(const Searcher& s) {
     if (cluster_rank == 0) cluster_send_settings();
     std::lock_guard<std::mutex> guard(mpi_lock);
     if (finished) return;
+    receive(1 << 20);   // what arrived since the last search: its entries still hold
     if (cluster_rank == 0) {
         static ClusterSearch request;
         make_search_request(request, s, ++search_id, time_control.fixed_depth, root_filter.moves, root_filter.count);

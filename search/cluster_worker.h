@@ -14,6 +14,8 @@ void cluster_send_settings();
 
 // Process 0: messages dropped here and by the others (as they last reported).
 int64_t cluster_dropped();
+// Process 0: table entries it sent, received and stored so far.
+void cluster_entry_counts(int64_t* sent, int64_t* received, int64_t* stored);
 
 // What process 0 asked of another process since the last look.
 struct ClusterMail {

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* ini = "ht 8\neht 1\npht 1\nmt 1\nbook off\negbb_load_type 0\n";
+const char* ini = "ht 8\neht 1\npht 1\nmt 1\nbook off\negbb_load_type 0\ncluster_depth 4\n";
 
 // These machines run the tests as root, which mpirun refuses unless told.
 std::vector<std::string> mpirun_args(int processes, const std::vector<std::string>& engine_args = {}) {
@@ -128,15 +128,19 @@ TEST(ClusterXboard, SearchesMovesPondersAndAnalyses) {
     e.send("?");
     ASSERT_TRUE(until(e, "move ", &l));
     EXPECT_TRUE(std::regex_match(l, move_line)) << l;
-    // The others' nodes reach process 0.
+    // The others' nodes and table entries reach process 0, and nothing was dropped.
     bool counted = false;
+    std::string entries;
     for (int i = 0; i < 600 && !counted; i++) {
         e.send("cluster");
-        ASSERT_TRUE(until(e, "cluster: ", &l));
+        ASSERT_TRUE(until(e, "cluster: 2 processes, ", &l));
+        ASSERT_TRUE(until(e, "cluster: table entries ", &entries));
         counted = std::regex_match(l, std::regex(R"(cluster: 2 processes, [1-9]\d* nodes of the others in the last search, 0 messages dropped)"));
         if (!counted) usleep(100000);
     }
     EXPECT_TRUE(counted) << l;
+    EXPECT_TRUE(std::regex_match(entries, std::regex(R"(cluster: table entries sent [1-9]\d*, received [1-9]\d*, stored \d+)")))
+        << entries;
 
     // Pondering: a hit (the predicted move) and a miss (another one).
     e.send("force");
