@@ -202,7 +202,7 @@ TEST(ClusterUci, GoStopPonderAndQuit) {
         e.send(c[1]);
         std::vector<std::string> before;
         if (c[2]) {
-            ASSERT_TRUE(until(e, "info depth 5 ", nullptr));
+            ASSERT_TRUE(until(e, "info depth 5 ", nullptr, &before));
             e.send(c[2]);
         }
         ASSERT_TRUE(until(e, "bestmove ", &l, &before));
