@@ -62,17 +62,23 @@ int32_t get_time() {
 
 bool is_word_separator(char c) { return c != 0 && std::strchr(separators, c) != nullptr; }
 
+char* next_token(char** rest, const char* separators) {
+    char* p = *rest + std::strspn(*rest, separators);
+    if (!*p) {
+        *rest = p;
+        return nullptr;
+    }
+    char* word = p;
+    p += std::strcspn(p, separators);
+    if (*p) *p++ = 0;
+    *rest = p;
+    return word;
+}
+
 int tokenize(char* text, char** words) {
     int n = 0;
-    char* p = text;
-    while (n < max_words - 1) {
-        p += std::strspn(p, separators);
-        if (!*p) break;
-        words[n++] = p;
-        p += std::strcspn(p, separators);
-        if (!*p) break;
-        *p++ = 0;
-    }
+    char* rest = text;
+    while (n < max_words - 1 && (words[n] = next_token(&rest, separators))) n++;
     words[n] = nullptr;
     return n + 1;
 }

@@ -18,6 +18,9 @@ int32_t get_time();
 // difference is taken modulo 2^32 (a signed subtraction would overflow there).
 inline int32_t clock_diff(int32_t later, int32_t earlier) { return int32_t(uint32_t(later) - uint32_t(earlier)); }
 inline int32_t ms_since(int32_t start) { return clock_diff(get_time(), start); }
+// The word splitter: the next word of *rest, ended in place by a zero, and *rest moved
+// past it; nullptr when only separators are left.
+char* next_token(char** rest, const char* separators);
 int tokenize(char* text, char** words);   // at most max_words - 1 words; returns count + 1
 bool is_word_separator(char c);           // the separators of tokenize: " =\n\r\t"
 void print_std(const char* format, ...) __attribute__((format(printf, 1, 2)));    // stdout and the log

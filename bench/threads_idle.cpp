@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         stream_append(stream, argv[i]);
     }
     stream_finish(stream);
-    const int threads = n_processors.load();
+    const int threads = thread_count();
     const double total = double(searching_us.load()) * threads;
     double idle = 0;
     for (int i = 0; i < threads; i++) idle += double(idle_us[i].load());

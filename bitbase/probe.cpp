@@ -1,5 +1,6 @@
 // Turning a position into the bitbase library's probe call, and the search's probe.
 #include "bitbase/bitbase.h"
+#include "board/mate_scores.h"
 #include "board/search_records.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool search_probe_loaded(Searcher& s, int ply_limit, int* score) {
     if (!probe_bitbases(s, &v)) return false;
     s.egbb_probes++;
     // Nearer results score higher: move the score toward 0 by the ply.
-    const int shift = win_ply * ply + win_ply;
+    const int shift = ply_distance(ply);
     if (v > 0) v -= shift;
     else if (v < 0) v += shift;
     *score = v;

@@ -124,6 +124,12 @@ extern int32_t setup_flag;
 extern int32_t last_book_ply;
 void setup_searched();                  // the search after the set-up has run
 void book_window_from(const Board& b);  // last_book_ply at b's position: a book move is played from it
+// Both, for a caller that runs searches of its own and then puts them back (bench).
+struct SetupMarks {
+    int32_t setup_flag, last_book_ply;
+};
+SetupMarks setup_marks();
+void restore_setup_marks(const SetupMarks& m);
 
 // Moves are made and unmade by do_move / undo_move (push_move / pop_move on a Searcher)
 // of board/make_move.h. The null move and the draw test (board/make_special.cpp):

@@ -9,6 +9,14 @@
 
 struct SlotCaches;
 
+// Field types whose values the search defines: a main-search node's picker stage
+// (search/picker.h), a quiescence node's stage (search/qsearch.cpp) and the step a
+// main-search node is at (search/searcher.h).
+enum PickerStage : int32_t;
+enum QStage : int32_t;
+enum SearchState : int32_t;
+enum ProbeResult : int32_t;   // the node's table probe (hash/tt.h)
+
 // SearchNode::eval_flags: the node's evaluation is no settled full score (an estimate, a
 // pawn race in it, or not evaluated yet), so a child's estimate cannot be built on it.
 constexpr int16_t eval_unsettled = 1;
@@ -22,7 +30,7 @@ struct NodeFrame {
     int32_t best_score;
     Move best_move;
     Move hash_move;
-    int32_t hash_result;
+    ProbeResult hash_result;
     int32_t hash_depth;
     int32_t hash_score;
     int32_t extended;
@@ -34,7 +42,7 @@ struct NodeFrame {
     int32_t node_type;
     int32_t next_node_type;
     int32_t hash_flag;
-    int32_t search_state;
+    SearchState search_state;
     int32_t eval_work[2];
     int16_t eval_flags;
 };
@@ -43,7 +51,10 @@ struct SearchNode : NodeFrame {
     int32_t pv_length;
     int32_t current_index;
     int32_t bad_count;
-    int32_t gen_status;
+    union {                    // a node is searched by one of the two; each reads only its own
+        PickerStage stage;     // main search
+        QStage q_stage;        // quiescence search
+    };
     int32_t sort_mode;
     int32_t legal_moves;
     Move killer[2];

@@ -297,6 +297,13 @@ void setup_searched() { setup_flag = 0; }
 
 void book_window_from(const Board& b) { last_book_ply = b.hply; }
 
+SetupMarks setup_marks() { return {setup_flag, last_book_ply}; }
+
+void restore_setup_marks(const SetupMarks& m) {
+    setup_flag = m.setup_flag;
+    last_book_ply = m.last_book_ply;
+}
+
 void keep_history_room(Board& b) {
     if (b.hply <= history_keep_limit) return;
     int keep = b.fifty + 2;

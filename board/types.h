@@ -24,10 +24,11 @@ constexpr int max_ply = 64;
 constexpr int max_moves = 256;       // move list of one node
 constexpr int max_bad_captures = 64;
 constexpr int max_history = 1024;    // UndoRecords per Board
-constexpr int mate_score = 20000;
-constexpr int win_ply = 40;
 constexpr int infinity_score = 30000;
 constexpr int unit_depth = 8;        // depths are in eighths of a ply
+// The whole plies of a depth, rounded down (below zero too).
+constexpr int plies(int depth) { return depth >> 3; }
+static_assert(unit_depth == 1 << 3, "plies() divides by unit_depth");
 constexpr int max_processors = 32;   // thread slots: the main thread and up to 31 workers
 
 constexpr Move ep_flag = 0x10000000u;

@@ -6,7 +6,6 @@
 
 #include "base/io.h"
 
-bool book_on = false;
 int64_t white_count = 0;
 int64_t black_count = 0;
 
@@ -17,30 +16,28 @@ char book_path[book_path_size];   // the open book's name, kept when it could no
 
 bool open_book_file(const char* path) {
     if (path != book_path) std::snprintf(book_path, sizeof book_path, "%s", path);
-    book_on = book_reader_open(book_file, book_path);
+    const bool opened = book_reader_open(book_file, book_path);
     if (book_file.problem) print_std("book file %s %s!\n", book_path, book_file.problem);
     white_count = book_file.counts[0];
     black_count = book_file.counts[1];
-    return book_on;
+    return opened;
 }
 
 void close_book() {
     book_reader_close(book_file);
-    book_on = false;
     white_count = black_count = 0;
     book_path[0] = 0;
 }
 
-void open_book() { open_book_file("book.dat"); }
+bool open_book() { return open_book_file("book.dat"); }
+
+bool book_is_open() { return book_file.file != nullptr; }
 
 void book_file_written(const char* path) {
     struct stat written, named;
     if (!book_path[0] || stat(path, &written) != 0 || stat(book_path, &named) != 0) return;
     if (written.st_dev != named.st_dev || written.st_ino != named.st_ino) return;
-    // "book off" stays off; a book that was missing is used from now on, as at start-up.
-    bool keep_off = book_file.file && !book_on;
     open_book_file(book_path);
-    if (keep_off) book_on = false;
 }
 
 BookEntry read_entry(int64_t index) { return book_reader_entry(book_file, index); }

@@ -18,11 +18,10 @@ struct BookEntry {
 constexpr int book_header_size = 8;
 constexpr int book_record_size = 16;
 
-extern bool book_on;
 extern int64_t white_count;   // header counts of the open book (uint32 in the file)
 extern int64_t black_count;
 
-void open_book();
+bool open_book();   // "book.dat" of the working directory; false when it is not there
 BookEntry read_entry(int64_t index);
 bool find_entry(uint64_t key, int side, BookEntry* out);
 Move get_book_move(Searcher& s);
@@ -31,11 +30,12 @@ void build_book(Searcher& s, const char* pgn, const char* book, int size, int ha
 void merge_books(const char* book1, const char* book2, const char* book, double w1, double w2);
 
 // The book file behind read_entry; open_book opens "book.dat". Opening another file
-// closes the previous one; false (and the book off) when it cannot be opened. A file
+// closes the previous one; false (and no book open) when it cannot be opened. A file
 // that is there but is no book (not a regular file, header and size disagreeing) is
-// refused with one line.
+// refused with one line. Whether the search uses the book is the driver's setting.
 bool open_book_file(const char* path);
 void close_book();
+bool book_is_open();
 // After build or merge wrote a book: when it is the open book's file, the book is
 // opened again, so that lookups see the new header and records.
 void book_file_written(const char* path);

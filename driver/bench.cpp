@@ -9,15 +9,13 @@
 
 #include "bitbase/bitbase.h"
 #include "board/board.h"
-#include "book/book.h"
 #include "driver/console.h"
-#include "driver/input_poll.h"
-#include "driver/state.h"
-#include "search/cluster.h"
-#include "search/time_control.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
-#include "search/search.h"
+#include "search/clear_hash.h"
+#include "search/cluster.h"
+#include "search/find_best_move.h"
+#include "search/searcher.h"
 #include "search/threads.h"
 
 namespace {
@@ -34,38 +32,37 @@ constexpr int bench_tt_mb = 64;
 constexpr int bench_eval_mb = 8;
 constexpr int bench_pawn_mb = 4;
 
-// What the bench changes, to be put back.
+// What the bench changes, to be put back: the tables and threads; the output, held for
+// its own lines; and the set-up marks that set_fen leaves on the game.
 struct Saved {
     uint64_t tt_buckets, eval_entries, pawn_entries;
     int threads;
-    bool book, reserved;
-    int32_t egbb, style, moves_per_control, fixed_time, fixed_depth, setup, book_ply;
-    bool depth_with_clock;
+    bool reserved;
+    SetupMarks marks;
 };
 
 Saved save() {
-    const TimeControl& tc = time_control;
-    return {tt_buckets(), eval_cache_length, pawn_cache_length, n_processors.load(), book_on, stdout_reserved.load(),
-            egbb_loaded.load(), pv_style, tc.moves_per_control, tc.fixed_time, tc.fixed_depth, setup_flag,
-            last_book_ply, tc.depth_with_clock};
+    return {tt_buckets(), eval_cache_length, pawn_cache_length, thread_count(), stdout_reserved.load(), setup_marks()};
 }
 
 void restore(const Saved& s) {
-    TimeControl& tc = time_control;
     set_threads(s.threads);
     set_tt_size(s.tt_buckets);
-    set_eval_cache_sizes(n_processors.load(), s.eval_entries);
-    set_pawn_cache_sizes(n_processors.load(), s.pawn_entries);
-    book_on = s.book;
-    egbb_loaded = s.egbb;
-    pv_style = s.style;
-    tc.moves_per_control = s.moves_per_control;
-    tc.fixed_time = s.fixed_time;
-    tc.fixed_depth = s.fixed_depth;
-    tc.depth_with_clock = s.depth_with_clock;
-    setup_flag = s.setup;
-    last_book_ply = s.book_ply;
+    set_eval_cache_sizes(thread_count(), s.eval_entries);
+    set_pawn_cache_sizes(thread_count(), s.pawn_entries);
+    restore_setup_marks(s.marks);
     stdout_reserved = s.reserved;
+}
+
+// A fixed-depth search of one thread, quiet, without book, bitbases or input.
+SearchRequest bench_request(int depth) {
+    SearchRequest r;
+    r.mode = mode_think;
+    r.clock.fixed_depth = depth;
+    r.use_book = false;
+    r.use_bitbases = false;
+    r.output = output_quiet;
+    return r;
 }
 
 // The EPD line's four fields as runsearch sets them up; false for a line without them.
@@ -93,23 +90,14 @@ bool run_bench(const char* depth_word) {
     }
     if (bitbase_loader_started.load()) wait_for_bitbases();
     const Saved saved = save();
-    // Its own lines only: the searches' thinking and statistics go to the log.
+    // Its own lines only: the searches' statistics go to the log.
     stdout_reserved = true;
-    hold_input = true;
     cluster_hold(true);   // the signature is one process's
-    pv_style = 1;
     set_threads(1);
     set_tt_size(tt_buckets_for_mb(bench_tt_mb));
-    set_eval_cache_sizes(n_processors.load(), table_bytes(bench_eval_mb) / sizeof(EvalCacheEntry));
-    set_pawn_cache_sizes(n_processors.load(), table_bytes(bench_pawn_mb) / sizeof(PawnCacheEntry));
-    book_on = false;
-    egbb_loaded = 0;
-    TimeControl& tc = time_control;
-    tc.fixed_time = no_time_limit;
-    tc.fixed_depth = depth;
-    tc.depth_with_clock = false;
-    tc.infinite = false;
-    tc.pondering = false;
+    set_eval_cache_sizes(thread_count(), table_bytes(bench_eval_mb) / sizeof(EvalCacheEntry));
+    set_pawn_cache_sizes(thread_count(), table_bytes(bench_pawn_mb) / sizeof(PawnCacheEntry));
+    const SearchRequest request = bench_request(depth);
 
     long long total_nodes = 0;
     int64_t total_ms = 0;
@@ -118,12 +106,11 @@ bool run_bench(const char* depth_word) {
         if (!fen_of(positions[i], fen, sizeof fen) || !set_fen(*main_searcher, fen)) continue;
         clear_hash();
         const int32_t start = get_time();
-        find_best_move(*main_searcher);
+        const int64_t nodes = find_best_move(*main_searcher, request).counters.nodes;
         total_ms += ms_since(start);
-        total_nodes += main_searcher->nodes;
-        print_reserved("Position %d/%d: %lld nodes\n", i + 1, n_positions, (long long)main_searcher->nodes);
+        total_nodes += nodes;
+        print_reserved("Position %d/%d: %lld nodes\n", i + 1, n_positions, (long long)nodes);
     }
-    hold_input = false;
     cluster_hold(false);
     restore(saved);
     const long long ms = total_ms > 0 ? total_ms : 1;

@@ -8,18 +8,17 @@
 #include "base/io.h"
 #include "bitbase/bitbase.h"
 #include "board/board.h"
-#include "book/book.h"
 #include "driver/cluster.h"
 #include "driver/commands.h"
-#include "driver/input_poll.h"
 #include "driver/interpreter.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
 #include "search/cluster.h"
 #include "search/cluster_worker.h"
-#include "search/search.h"
+#include "search/clear_hash.h"
+#include "search/find_best_move.h"
+#include "search/searcher.h"
 #include "search/threads.h"
-#include "search/time_control.h"
 
 namespace {
 
@@ -70,7 +69,8 @@ void run_search(const ClusterSearch& r) {
         init_searcher(request_board);
         ready = true;
     }
-    if (!set_up_request(request_board, r)) {
+    SearchRequest q;
+    if (!set_up_request(request_board, q, r)) {
         // Counted by nobody else: process 0 sent it, so this is a fault between two
         // builds of the engine; the search is left out.
         std::fprintf(stderr, "cluster: process %d: search request refused\n", cluster_rank);
@@ -78,14 +78,13 @@ void run_search(const ClusterSearch& r) {
         return;
     }
     copy_board(*main_searcher, request_board);
-    time_control.infinite = true;
-    time_control.pondering = false;
-    time_control.fixed_depth = r.depth_limit;
-    root_filter.count = r.filter_count;
-    for (int i = 0; i < r.filter_count; i++) root_filter.moves[i] = r.filter[i];
-    find_best_move(*main_searcher);
-    root_filter.count = 0;
-    cluster_search_done(r.h.search_id, main_searcher->nodes);
+    // Process 0 decides when the search ends: here it has no clock and no node or mate
+    // limit, only the depth limit, until the stop comes.
+    q.mode = mode_infinite;
+    q.node_limit = 0;
+    q.mate_limit = 0;
+    const SearchResult result = find_best_move(*main_searcher, q);
+    cluster_search_done(r.h.search_id, result.counters.nodes);
 }
 
 }  // namespace
@@ -94,8 +93,8 @@ void cluster_settings_text(char* text, size_t size) {
     std::snprintf(text, size,
                   "ht %d pht %d eht %d mt %d smp_depth %d cluster_depth %d message_poll_nodes %d\n"
                   "egbb_load_type %d egbb_cache_size %d egbb_path %s",
-                  megabytes(2 * tt_buckets() * 64), megabytes(pawn_cache_length * sizeof(PawnCacheEntry)),
-                  megabytes(eval_cache_length * sizeof(EvalCacheEntry)), n_processors.load(), smp_depth.load(),
+                  megabytes(tt_bytes()), megabytes(pawn_cache_length * sizeof(PawnCacheEntry)),
+                  megabytes(eval_cache_length * sizeof(EvalCacheEntry)), thread_count(), smp_depth.load(),
                   cluster_depth.load(), message_poll_nodes.load(), egbb_load_type.load(), egbb_cache_size,
                   egbb_path);
 }
@@ -118,8 +117,6 @@ int run_cluster_worker() {
         dup2(null, 1);
         close(null);
     }
-    hold_input = true;
-    book_on = false;
     ClusterMail mail;
     while (cluster_wait_mail(mail)) {
         if (mail.quit) break;

@@ -50,6 +50,9 @@ CommandResult cmd_egbb_cache_size(CommandArgs&);
 CommandResult cmd_egbb_load_type(CommandArgs&);
 CommandResult cmd_log(CommandArgs&);
 CommandResult cmd_help(CommandArgs&);
+// The help text line by line, each starting with the command names it is about (nullptr
+// past the last); a test checks it against the interpreter's table.
+const char* help_line(int i);
 
 // driver/time_commands.cpp
 CommandResult cmd_st(CommandArgs&);
@@ -94,7 +97,7 @@ CommandResult cmd_history(CommandArgs&);
 CommandResult cmd_moves(CommandArgs&);
 CommandResult cmd_perft(CommandArgs&);
 
-// book/book_commands.cpp
+// driver/book_commands.cpp
 CommandResult cmd_book(CommandArgs&);
 CommandResult cmd_build(CommandArgs&);
 CommandResult cmd_merge(CommandArgs&);

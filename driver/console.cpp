@@ -45,9 +45,9 @@ bool read_ini() {
     return stream_finish(stream);
 }
 
-bool read_input_line(char* buffer) {
+int read_input_line(char* buffer, int size) {
     int n = 0;
-    while (n < max_line - 1) {
+    while (n < size - 1) {
         char c;
         ssize_t got = ::read(0, &c, 1);
         if (got < 0 && errno == EINTR) continue;
@@ -56,5 +56,5 @@ bool read_input_line(char* buffer) {
         if (c == '\n') break;
     }
     buffer[n] = 0;
-    return n > 0;
+    return n;
 }

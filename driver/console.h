@@ -12,7 +12,8 @@ constexpr int max_line = 256;    // one input line, the terminating zero include
 void set_up_console();   // unbuffered streams, SIGINT and SIGPIPE ignored, the random seed
 bool read_ini();
 
-// One line of at most max_line - 1 characters from standard input, newline kept, read
-// with read(2) so that nothing waits in a library buffer behind the readiness test of
-// the input poll. A longer line comes back in pieces. False at end of input.
-bool read_input_line(char* buffer);
+// One line of at most size - 1 characters from standard input, newline kept, read with
+// read(2) so that nothing waits in a library buffer behind the readiness test of the
+// input poll (XBoard's and UCI's lines alike). A longer line comes back in pieces.
+// Returns the bytes read (zero bytes among them), 0 at end of input.
+int read_input_line(char* buffer, int size = max_line);

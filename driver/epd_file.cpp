@@ -5,7 +5,7 @@
 
 #include "board/board.h"
 #include "driver/state.h"
-#include "search/search.h"
+#include "search/searcher.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ CommandResult size_cache(CommandArgs& a, const char* name, uint64_t entry_size, 
         return command_go_on;
     }
     uint64_t entries = table_bytes(megabytes) / entry_size;
-    if (!resize(n_processors.load(), entries)) {
+    if (!resize(thread_count(), entries)) {
         char kept[32];
         table_size_text(length * entry_size, kept, sizeof kept);
         print_std("Error (out of memory): %s %s, table kept at %s\n", name, word, kept);

@@ -7,11 +7,21 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "driver/console.h"
+#include "driver/game_search.h"
 #include "driver/state.h"
-#include "search/search.h"
-#include "search/time_control.h"
+#include "search/searcher.h"
+#include "search/stop.h"
 
 namespace {
+
+// The game flow's last search: its line gives the move to ponder on.
+SearchResult last_result;
+
+// A search of the main Searcher's position for the game flow.
+const SearchResult& game_search_of(SearchMode mode) {
+    last_result = run_search(game_request(*main_searcher, mode));
+    return last_result;
+}
 
 bool king_safe_after(Searcher& s, Move m) {
     do_move(s, m);
@@ -50,9 +60,9 @@ Move legal_on_main_board(Move m) {
     return 0;
 }
 
-// Steps after the search of the engine's own move, searched in the position with key
-// root_key. True when pondering may follow.
-bool play_move(Move m, uint64_t root_key) {
+// Steps after the search of the engine's own move (score: the result's), searched in the
+// position with key root_key. True when pondering may follow.
+bool play_move(Move m, int score, uint64_t root_key) {
     if (analysis_mode || engine_side != main_board.player || main_board.hash_key != root_key)
         return false;
     m = legal_on_main_board(m);
@@ -60,7 +70,7 @@ bool play_move(Move m, uint64_t root_key) {
     do_move(main_board, m);
     keep_history_room(main_board);
 
-    if (root_score < -resign_value) {
+    if (score < -resign_value) {
         if (++resign_count == 3) {
             print_std("resign\n");
             return false;
@@ -91,7 +101,8 @@ bool think_once() {
     }
     copy_board(*main_searcher, main_board);
     uint64_t root_key = main_board.hash_key;
-    return play_move(find_best_move(*main_searcher), root_key);
+    const SearchResult& r = game_search_of(mode_think);
+    return play_move(r.move, r.score, root_key);
 }
 
 }  // namespace
@@ -141,20 +152,20 @@ void think() {
 // A loop rather than ponder -> think -> ponder calls: a long game with pondering
 // would otherwise nest one level per move.
 void ponder() {
+    GameSearch& g = game_search;
     for (;;) {
-        time_control.pondering = true;
+        g.pondering = true;
         Move candidate = 0;
         bool predicted = true;
-        const SearchNode& root = main_searcher->stack[0];
-        if (root.pv_length > 1) {
-            candidate = root.pv[1];
+        if (last_result.pv_length > 1) {
+            candidate = last_result.pv[1];
         } else {
             print_std("Pondering for opponent's move ...\n");
             copy_board(*main_searcher, main_board);
             const uint64_t key = main_board.hash_key;
             const int player = main_board.player, hply = main_board.hply;
-            candidate = find_best_move(*main_searcher);
-            predicted = time_control.pondering;
+            candidate = game_search_of(mode_predict).move;
+            predicted = g.pondering;
             // "new", "setboard" or "undo" during the prediction changed the game: the
             // predicted move belongs to a position that is gone.
             if (main_board.hash_key != key || main_board.player != player || main_board.hply != hply)
@@ -163,27 +174,27 @@ void ponder() {
         if (predicted) {
             candidate = legal_on_main_board(candidate);
             if (candidate == 0) {
-                time_control.pondering = false;
+                g.pondering = false;
                 return;
             }
             char text[16];
             move_to_long(candidate, text);
             print_std("pondering after move [%s]\n", text);
             ponder_move = candidate;
-            time_control.infinite = true;
+            g.infinite = true;
             copy_board(*main_searcher, main_board);
             do_move(*main_searcher, candidate);
             uint64_t root_key = main_searcher->hash_key;
-            Move reply = find_best_move(*main_searcher);
-            if (!time_control.infinite) {
+            const SearchResult& reply = game_search_of(mode_ponder);
+            if (!g.infinite) {
                 // Ponder hit: the pondering search was the real one.
-                if (!play_move(reply, root_key) || !ponder_enabled) return;
+                if (!play_move(reply.move, reply.score, root_key) || !ponder_enabled) return;
                 continue;
             }
         }
-        time_control.infinite = false;
-        if (time_control.pondering) {
-            time_control.pondering = false;   // the search ended by itself
+        g.infinite = false;
+        if (g.pondering) {
+            g.pondering = false;   // the search ended by itself
             return;
         }
         if (analysis_mode || engine_side != main_board.player || game_result != game_running) return;
@@ -193,16 +204,16 @@ void ponder() {
 
 CommandResult analyse() {
     for (;;) {
-        time_control.infinite = true;
+        game_search.infinite = true;
         copy_board(*main_searcher, main_board);
-        find_best_move(*main_searcher);
-        if (abort_search) {
+        const bool stopped = run_search(game_request(*main_searcher, mode_analyse)).stopped;
+        if (stopped) {
             if (analysis_mode) continue;
-            time_control.infinite = false;
+            game_search.infinite = false;
             return command_go_on;
         }
         // Ended by itself (no move, one move, book, depth): drop the rest of the line.
-        time_control.infinite = false;
+        game_search.infinite = false;
         request_stop();
         return command_return_true;
     }

@@ -11,9 +11,9 @@
 #include "driver/interpreter.h"
 #include "driver/state.h"
 #include "hash/tt.h"
-#include "search/search.h"
-#include "search/split.h"
-#include "search/time_control.h"
+#include "search/clear_hash.h"
+#include "search/find_best_move.h"
+#include "search/stop.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool join_fen_words(CommandArgs& a, char* text, size_t size) {
 // After a search started here: a command that came in meanwhile may have switched
 // analysis on; it starts on the position as it stands now.
 CommandResult after_think() {
-    if (analysis_mode && game_result == game_running && !search_running) return analyse();
+    if (analysis_mode && game_result == game_running && !search_is_running()) return analyse();
     return command_go_on;
 }
 
@@ -56,13 +56,11 @@ CommandResult cmd_move_now(CommandArgs&) {
 // Before the first search (no root moves yet) there is nothing to report: the start
 // time and the current move would be meaningless.
 CommandResult cmd_status(CommandArgs&) {
-    const SearchNode& root = main_searcher->stack[0];
-    if (abort_search || root.count == 0) return command_go_on;
+    SearchStatus st;
+    if (!search_status(&st)) return command_go_on;
     char text[16];
-    move_to_long(root.current_move, text);
-    print_std("stat01: %d %lld %d %d %d %s\n", (ms_since(search_start_time)) / 10,
-              main_searcher_nodes(), search_depth,
-              root.count - root.current_index - 1, root.count, text);
+    move_to_long(st.current_move, text);
+    print_std("stat01: %d %lld %d %d %d %s\n", st.elapsed / 10, st.nodes, st.depth, st.moves_left, st.moves, text);
     return command_go_on;
 }
 
@@ -73,7 +71,7 @@ CommandResult cmd_force(CommandArgs&) {
 
 CommandResult cmd_exit(CommandArgs&) {
     analysis_mode = false;
-    return time_control.infinite ? command_stop : command_go_on;
+    return game_search.infinite ? command_stop : command_go_on;
 }
 
 CommandResult cmd_result(CommandArgs& a) {
@@ -128,11 +126,11 @@ CommandResult cmd_remove(CommandArgs&) {
 
 CommandResult cmd_go(CommandArgs&) {
     engine_side = main_board.player;
-    if (search_running) {
+    if (search_is_running()) {
         // No second search: pondering gives way to thinking on the real position; a
         // search for the engine's move or an analysis goes on.
-        if (time_control.pondering) {
-            time_control.pondering = false;
+        if (game_search.pondering) {
+            game_search.pondering = false;
             return command_stop;
         }
         return command_go_on;
@@ -146,10 +144,10 @@ CommandResult cmd_go(CommandArgs&) {
 
 CommandResult cmd_analyze(CommandArgs&) {
     analysis_mode = true;
-    if (search_running) {
+    if (search_is_running()) {
         // An analysis goes on; any other search stops, and the analysis starts after it.
-        if (time_control.infinite && !time_control.pondering) return command_go_on;
-        time_control.pondering = false;
+        if (game_search.infinite && !game_search.pondering) return command_go_on;
+        game_search.pondering = false;
         return command_stop;
     }
     if (analysis_restart_due()) return command_stop;
@@ -167,21 +165,21 @@ CommandResult handle_move_word(const char* word) {
         print_std("Error (unknown command): %s\n", word);
     }
 
-    if (time_control.pondering) {
-        time_control.pondering = false;
-        if (!time_control.infinite) return command_stop;   // ends the prediction search
+    if (game_search.pondering) {
+        game_search.pondering = false;
+        if (!game_search.infinite) return command_stop;   // ends the prediction search
         if (legal && move_from(m) == move_from(ponder_move) && move_to(m) == move_to(ponder_move) &&
             move_promotion(m) == move_promotion(ponder_move)) {
             print_std("ponder hit\n");
-            time_control.infinite = false;
-            allocate_time_after_ponder_hit(game_ply(main_board));
+            game_search.infinite = false;
+            ponder_hit(&clock_settings);
             return command_go_on;
         }
         print_std("ponder miss\n");
         return command_stop;
     }
     if (analysis_restart_due()) return command_stop;
-    if (!legal || game_result != game_running || search_running) return command_go_on;
+    if (!legal || game_result != game_running || search_is_running()) return command_go_on;
     if (analysis_mode) return analyse();
     if (engine_side != main_board.player) return command_go_on;
     think();

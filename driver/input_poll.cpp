@@ -7,10 +7,7 @@
 #include "driver/interpreter.h"
 #include "driver/state.h"
 #include "driver/uci.h"
-#include "search/search.h"
-#include "search/time_control.h"
-
-bool hold_input = false;
+#include "search/stop.h"
 
 bool input_available() {
     fd_set readable;
@@ -28,7 +25,6 @@ bool read_line(char* buffer) {
 }
 
 void check_input() {
-    if (hold_input) return;
     if (uci_mode) {
         uci_check_input();
         return;
@@ -39,7 +35,7 @@ void check_input() {
         if (!read_line(line)) {
             // End of input: a search without time limit (pondering, analysis) would
             // never end, and the program ends only after it.
-            if (time_control.infinite.load()) {
+            if (game_search.infinite) {
                 analysis_mode = false;
                 request_stop();
             }

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
-#include "search/search.h"
+#include "search/find_best_move.h"
 #include "search/searcher.h"
-#include "search/time_control.h"
+#include "search/stop.h"
 
 namespace {
 
@@ -97,6 +98,12 @@ constexpr Command commands[] = {
     {"bench", 0, 1, cmd_bench, in_search_refused},
 };
 
+}  // namespace
+
+const char* command_name(int i) { return i >= 0 && i < int(std::size(commands)) ? commands[i].name : nullptr; }
+
+namespace {
+
 const Command* find_command(const char* word) {
     for (const Command& c : commands)
         if (std::strcmp(c.name, word) == 0) return &c;
@@ -134,7 +141,7 @@ bool run_words(char** words, bool complete_only, int* stopped_at, bool one_line 
                 while (words[args.next]) args.next++;
                 break;
             }
-            if (c->in_search != in_search_run && search_running.load()) {
+            if (c->in_search != in_search_run && search_is_running()) {
                 if (c->in_search == in_search_refused) {
                     print_std("Error (command not legal now): %s\n", word);
                     args.next += words_after(words, args.next, c->max_args);
@@ -186,5 +193,5 @@ bool parse_input_line(char** words) { return run_words(words, false, nullptr, tr
 bool parse_complete_commands(char** words, int* stopped_at) { return run_words(words, true, stopped_at); }
 
 bool analysis_restart_due() {
-    return entry_key && analysis_mode && time_control.infinite && main_board.hash_key != *entry_key;
+    return entry_key && analysis_mode && game_search.infinite && main_board.hash_key != *entry_key;
 }

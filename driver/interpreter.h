@@ -15,3 +15,6 @@ bool parse_complete_commands(char** words, int* stopped_at);
 // The analysis rule: an analysis search without time limit is running and the main
 // board's position differs from the one at entry to the innermost parse_commands.
 bool analysis_restart_due();
+
+// The name of the interpreter's i-th command, nullptr past the last.
+const char* command_name(int i);

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     if (worker) return run_cluster_worker();
 #endif
     if (bench_only) return run_bench(argc > 2 ? argv[2] : nullptr) ? 0 : 1;
-    open_book();
+    set_book_use(open_book());
     if (!read_ini()) return 0;
 
     start_bitbase_loader();

@@ -1,5 +1,6 @@
 // Protocol and option commands, and the help text.
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -31,10 +32,18 @@ constexpr const char* help_lines[] = {
     "? -- Move now.",
     "accepted -- Response to the feature command.",
     "analyze -- Enter analyze mode.",
+    "bench -- bench [<depth>] searches the benchmark positions and prints the nodes and their speed.",
     "build <pgn> <book> <size> <half_plies> <color>\n\tBuild book from <pgn> file and save it to <book>.\n"
     "\tAllocate <size> book entries during build.\n\tConsider only the first <half_plies> moves.\n\n"
     "\t<color>=white/black postions.\n",
     "book <on/off> -- Turns book usage on/off.",
+    "clear_hash -- Clear the hash tables.",
+#ifdef VORLANE_MPI
+    "cluster -- The cluster's processes, the others' nodes in the last search, dropped messages, table entries.",
+    "cluster_depth -- Least depth (plies) of a table entry sent to the other processes.",
+#else
+    "cluster_depth -- cluster_depth <N> is read and ignored (a search in one process).",
+#endif
     "computer -- Inform Vorlane that the opponent is also a computer chess engine.",
     "d -- Debugging command to print the current board.",
     "easy -- Turn off pondering.",
@@ -42,6 +51,7 @@ constexpr const char* help_lines[] = {
     "egbb_load_type -- Set the egbb load type:\n\t 0 = none\n\t 1 = all 3/4 men\n"
     "\t 2 = selective loading of 5 men (not implemented yet)\n\t 3 = all 5 men\n",
     "egbb_path -- Set the egbb path.",
+    "egtpath -- egtpath <format> <path> {Set the egbb path, as xboard sends it.}",
     "eht -- Set evaluation hash table size in megabytes.",
     "exit -- Leave analysis mode.",
     "force -- Set the engine to play neither color ('force mode'). Stop clocks.",
@@ -53,6 +63,11 @@ constexpr const char* help_lines[] = {
     "level -- level <MPS> <BASE> <INC> {Set time controls}.",
     "log -- 'log on' turns log on and 'log off' turns log off.",
     "merge <book1> <book2> <book> <w1> <w2> -- merge two books with weights <w1> and <w2> and save restult in book.",
+#ifdef VORLANE_MPI
+    "message_poll_nodes -- Nodes a thread searches between two looks at the other processes' messages.",
+#else
+    "message_poll_nodes -- message_poll_nodes <N> is read and ignored (a search in one process).",
+#endif
     "mirror -- Debugging command to mirror the current board.",
     "moves -- Debugging command to print all possible moves for the current board.",
     "mt/cores <N>-- Set the number of parallel threads of execution.",
@@ -60,6 +75,7 @@ constexpr const char* help_lines[] = {
     "name -- Tell vorlane who you are.",
     "new -- Reset the board to the standard chess starting position.",
     "nopost -- do not show thinking.",
+    "option -- This xboard command is ignored.",
     "otim -- otim N {Set a clock that belongs to the opponent in centiseconds.}",
     "perft -- perft <depth> performs a move generation count to <depth>.",
     "pht -- Set pawn hash table size in megabytes.",
@@ -77,6 +93,7 @@ constexpr const char* help_lines[] = {
     "score -- score runs the evaluation function on the current position.",
     "sd -- sd <DEPTH> {The engine should limit its thinking to <DEPTH> ply.}",
     "setboard -- setboard <FEN> is used to set up FEN position <FEN>.",
+    "smp_depth -- smp_depth <DEPTH> {Threads split only nodes deeper than <DEPTH> ply.}",
     "st -- st <TIME> {Set time controls search time in seconds.}",
     "time -- time <N> {Set a clock that belongs to the engine in centiseconds.}",
     "undo -- The user asks to back up one half move.",
@@ -84,6 +101,8 @@ constexpr const char* help_lines[] = {
 };
 
 }  // namespace
+
+const char* help_line(int i) { return i >= 0 && i < int(std::size(help_lines)) ? help_lines[i] : nullptr; }
 
 CommandResult cmd_protover(CommandArgs& a) {
     a.take();
@@ -94,7 +113,7 @@ CommandResult cmd_protover(CommandArgs& a) {
     print_std("feature option=\"log -check 0\"\n");
     print_std("feature option=\"clear_hash -button\"\n");
     print_std("feature option=\"resign -spin 800 100 30000\"\n");
-    print_std("feature option=\"smp_depth -spin 4 1 10\"\n");
+    print_std("feature option=\"smp_depth -spin %d %d %d\"\n", smp_depth_default, smp_depth_min, smp_depth_max);
     print_std("feature option=\"cluster_depth -spin 1 8 16\"\n");
     print_std("feature option=\"message_poll_nodes -spin 200 10 20000\"\n");
     if (!bitbase_loader_started) {
@@ -173,8 +192,8 @@ CommandResult cmd_resign(CommandArgs& a) {
 }
 
 CommandResult cmd_smp_depth(CommandArgs& a) {
-    smp_depth = a.take_int();
-    print_std("SMP_SPLIT_DEPTH = %d\n", smp_depth.load());
+    set_split_depth(a.take_int());
+    print_std("SMP_SPLIT_DEPTH = %d\n", split_depth());
     return command_go_on;
 }
 
@@ -183,7 +202,7 @@ CommandResult cmd_mt(CommandArgs& a) {
     const char* w = a.take();
     long requested = std::strcmp(w, "auto") == 0 ? sysconf(_SC_NPROCESSORS_ONLN) : word_to_int(w);
     set_threads(int(std::clamp<long>(requested, 1, max_processors)));
-    print_std("processors [%d]\n", int(n_processors));
+    print_std("processors [%d]\n", thread_count());
     return command_go_on;
 }
 

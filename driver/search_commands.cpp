@@ -9,9 +9,11 @@
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/epd_file.h"
+#include "driver/game_search.h"
 #include "driver/state.h"
 #include "hash/tt.h"
-#include "search/search.h"
+#include "search/clear_hash.h"
+#include "search/searcher.h"
 
 // "4MB", or "32KB" for a table below a megabyte.
 void table_size_text(uint64_t bytes, char* text, size_t size) {
@@ -33,12 +35,12 @@ CommandResult cmd_ht(CommandArgs& a) {
     }
     if (!set_tt_size(tt_buckets_for_mb(mb))) {
         char kept[32];
-        table_size_text(2 * tt_buckets() * 64, kept, sizeof kept);
+        table_size_text(tt_bytes(), kept, sizeof kept);
         print_std("Error (out of memory): ht %s, table kept at %s\n", word, kept);
         return command_go_on;
     }
-    uint64_t n = 2 * tt_buckets();
-    print_std("ht %lld X %d = %lldMB\n", (long long)n, 64, (long long)(n * 64 >> 20));
+    print_std("ht %lld X %d = %lldMB\n", (long long)(tt_bytes() / tt_bucket_bytes), tt_bucket_bytes,
+              (long long)(tt_bytes() >> 20));
     return command_go_on;
 }
 
@@ -62,7 +64,7 @@ CommandResult cmd_runsearch(CommandArgs& a) {
     while (epd_next(epd)) {
         clear_hash();
         copy_board(*main_searcher, main_board);
-        find_best_move(*main_searcher);
+        run_search(game_request(*main_searcher, mode_think));
         if (pv_style != 1) print_std("********** %d ************\n", epd.number);
     }
     epd_close(epd);

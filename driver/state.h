@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "board/types.h"
+#include "search/request.h"
 
 struct Searcher;
 
@@ -18,6 +19,20 @@ extern bool ponder_enabled;
 extern Move ponder_move;
 extern int32_t resign_value;
 extern int32_t resign_count;
+
+// The settings a search request is made from (driver/game_search.cpp).
+extern ClockSettings clock_settings;   // level, st, sd, time, otim; UCI go and Move Overhead
+extern int32_t pv_style;               // "pvstyle": 1 the test-suite style (OutputStyle)
+bool book_use();                       // "book on|off", OwnBook, a book opened at start-up
+void set_book_use(bool on);
+
+// The game flow's search as its commands see it: a prediction or ponder search not yet
+// hit or given up, and a search without time limit (pondering or analysing).
+struct GameSearch {
+    bool pondering = false;
+    bool infinite = false;
+};
+extern GameSearch game_search;
 
 void set_up_main_board();     // start-up: its storage and the initial position
 void set_driver_defaults();   // start-up: the engine plays Black, style 0, resign 600

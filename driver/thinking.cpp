@@ -1,20 +1,21 @@
 // Thinking lines in the XBoard format: depth, score, centiseconds, nodes and the moves;
 // in UCI mode the UCI info line instead.
+#include "driver/thinking.h"
+
 #include <cstdio>
 
 #include "base/io.h"
 #include "board/notation.h"
 #include "driver/uci.h"
-#include "search/search.h"
+#include "search/print_pv.h"
 #include "search/search_hooks.h"
 
 void print_thinking(const ThinkingLine& t) {
-    if (pv_style == 1) return;
     if (uci_mode) {
         print_uci_thinking(t);
         return;
     }
-    print_log("[%d] ", root_fail_low.load());
+    print_log("[%d] ", t.fail_low);
     char line[max_ply * 16 + 64];
     int length = std::snprintf(line, 64, "%d %d %d %lld ", t.depth, display_score(t.score), t.time / 10,
                                (long long)t.nodes);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "driver/commands.h"
-#include "search/time_control.h"
+#include "driver/state.h"
 
 namespace {
 
@@ -36,38 +36,38 @@ int32_t seconds_to_ms(const char* word) {
 }  // namespace
 
 CommandResult cmd_st(CommandArgs& a) {
-    time_control.fixed_time = clipped(int64_t(a.take_int()) * 1000);
-    time_control.fixed_depth = 64;
+    clock_settings.fixed_time = clipped(int64_t(a.take_int()) * 1000);
+    clock_settings.fixed_depth = no_depth_limit;
     return command_go_on;
 }
 
 CommandResult cmd_sd(CommandArgs& a) {
-    time_control.fixed_depth = a.take_int();
-    time_control.fixed_time = no_time_limit;
+    clock_settings.fixed_depth = a.take_int();
+    clock_settings.fixed_time = no_time_limit;
     return command_go_on;
 }
 
 CommandResult cmd_level(CommandArgs& a) {
-    time_control.moves_per_control = a.take_int();
+    clock_settings.moves_per_control = a.take_int();
     const char* base = a.take();
     int minutes = word_to_int(base);
     int seconds = 0;
     if (const char* colon = std::strchr(base, ':')) seconds = word_to_int(colon + 1);
     int32_t clock = clipped(int64_t(minutes) * 60000 + int64_t(seconds) * 1000);
-    time_control.time_left = clock;
-    time_control.opp_time_left = clock;
-    time_control.increment = seconds_to_ms(a.take());
-    time_control.fixed_time = no_time_limit;
-    time_control.fixed_depth = 64;
+    clock_settings.time_left = clock;
+    clock_settings.opp_time_left = clock;
+    clock_settings.increment = seconds_to_ms(a.take());
+    clock_settings.fixed_time = no_time_limit;
+    clock_settings.fixed_depth = no_depth_limit;
     return command_go_on;
 }
 
 CommandResult cmd_time(CommandArgs& a) {
-    time_control.time_left = clipped(int64_t(a.take_int()) * 10);
+    clock_settings.time_left = clipped(int64_t(a.take_int()) * 10);
     return command_go_on;
 }
 
 CommandResult cmd_otim(CommandArgs& a) {
-    time_control.opp_time_left = clipped(int64_t(a.take_int()) * 10);
+    clock_settings.opp_time_left = clipped(int64_t(a.take_int()) * 10);
     return command_go_on;
 }

@@ -3,19 +3,18 @@
 #include "driver/uci.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <unistd.h>
 
 #include "driver/bench.h"
 #include "driver/console.h"
 #include "driver/input_poll.h"
 #include "driver/state.h"
 #include "driver/uci_dialogue.h"
-#include "search/search.h"
+#include "search/find_best_move.h"
+#include "search/stop.h"
 
 bool uci_mode = false;
 
@@ -24,31 +23,30 @@ namespace {
 // GUIs send whole move lists on one line: thousands of moves fit.
 constexpr int uci_line_size = 1 << 16;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr char blanks[] = " \t\r\n";   // UCI words: '=' is no separator here
+bool is_blank(char c) { return c != 0 && std::strchr(blanks, c) != nullptr; }
 
-// One whole line with read(2), as the XBoard reader does, so that nothing waits in a
-// library buffer behind the input poll's readiness test. Zero bytes read as blanks; a
-// line longer than the buffer is read to its end and reported. False at end of input.
+// One whole line, newline dropped and zero bytes read as blanks; a line longer than the
+// buffer is read to its end and reported. False at end of input.
 bool read_whole_line(char* line, bool* too_long) {
-    int n = 0;
-    bool any = false;
     *too_long = false;
-    for (;;) {
-        char c;
-        ssize_t got = ::read(0, &c, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        any = true;
-        if (c == '\n') break;
-        if (n < uci_line_size - 1) line[n++] = c == 0 ? ' ' : c;
-        else *too_long = true;
+    int n = read_input_line(line, uci_line_size);
+    if (n == 0) return false;
+    bool ended = line[n - 1] == '\n';
+    if (ended) n--;
+    char rest[max_line];
+    while (!ended) {
+        const int got = read_input_line(rest, sizeof rest);
+        if (got == 0) break;
+        ended = rest[got - 1] == '\n';
+        if (got > (ended ? 1 : 0)) *too_long = true;
     }
+    for (int i = 0; i < n; i++)
+        if (line[i] == 0) line[i] = ' ';
     line[n] = 0;
-    if (any) {
-        print_log("<%012d>", ms_since(start_time));
-        print_log("%s\n", line);
-    }
-    return any;
+    print_log("<%012d>", ms_since(start_time));
+    print_log("%s\n", line);
+    return true;
 }
 
 void cmd_uci(UciWords&) {
@@ -119,7 +117,7 @@ void run_line(char* line, bool too_long) {
         info_string("unknown command: %.80s", first);
         return;
     }
-    if (c->needs_idle && (search_running.load() || uci_waiting())) {
+    if (c->needs_idle && (search_is_running() || uci_waiting())) {
         info_string("%s not carried out: a search is running", c->name);
         return;
     }
@@ -128,19 +126,7 @@ void run_line(char* line, bool too_long) {
 
 }  // namespace
 
-char* next_word(UciWords& w) {
-    char* p = w.rest;
-    while (is_blank(*p)) p++;
-    if (!*p) {
-        w.rest = p;
-        return nullptr;
-    }
-    char* word = p;
-    while (*p && !is_blank(*p)) p++;
-    if (*p) *p++ = 0;
-    w.rest = p;
-    return word;
-}
+char* next_word(UciWords& w) { return next_token(&w.rest, blanks); }
 
 char* rest_of_line(UciWords& w) {
     char* p = w.rest;
@@ -181,7 +167,6 @@ bool run_next_line() {
 
 void run_uci() {
     uci_mode = true;
-    fast_poll = true;
     stdout_reserved = true;
     UciWords none{const_cast<char*>("")};
     cmd_uci(none);
@@ -193,11 +178,10 @@ void run_uci() {
 // Lines after one that ends the search ("stop" and then the next "position" and "go",
 // as GUIs send them at once) wait for the main loop, so that their "go" finds no search.
 void uci_check_input() {
-    while (!abort_search.load() && input_available()) {
+    while (!stop_requested() && input_available()) {
         if (!run_next_line()) {
             uci_quit_search();
             break;
         }
     }
-    check_search_limits();
 }

@@ -8,5 +8,5 @@ extern bool uci_mode;
 
 bool is_uci_request(const char* line);   // the line holds the one word "uci"
 void run_uci();                          // answers "uci", then the dialogue until quit or end of input
-void uci_check_input();                  // the input poll in UCI mode: the lines waiting, the node limit
+void uci_check_input();                  // the input poll in UCI mode: the lines waiting
 void print_uci_thinking(const ThinkingLine& t);   // the search's thinking as an info line

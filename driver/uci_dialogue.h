@@ -22,7 +22,6 @@ void info_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void print_uci_options();      // one "option name ..." line per option
 void uci_setoption(UciWords& w);
 void finish_bitbase_load();    // waits for a load an option started, and reports it
-bool own_book();               // the OwnBook option
 
 // driver/uci_position.cpp
 void uci_position(UciWords& w);
@@ -30,7 +29,6 @@ void uci_new_game();
 
 // driver/uci_info.cpp
 void uci_move_text(Move m, char* text);   // e2e4, e1g1, e7e8q; 8 bytes
-int mate_in(int score);                   // moves to mate for the side to move; 0: no mate found
 
 // driver/uci_go.cpp
 void uci_go(UciWords& w);
@@ -38,8 +36,6 @@ void uci_stop();
 void uci_ponderhit();
 bool uci_waiting();   // a search without end (infinite, ponder) runs or waits for its stop
 void uci_quit_search();   // end of input: the search ends and gives its move
-void check_search_limits();   // the node limit, at each input poll
-void check_mate_limit(int score);        // a thinking line's score: "go mate" ends once found
 
 // driver/uci.cpp: the next input line read and carried out (for the wait of a search
 // without end); false at end of input.

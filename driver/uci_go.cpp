@@ -10,20 +10,19 @@
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/notation.h"
-#include "book/book.h"
+#include "driver/game_search.h"
 #include "driver/state.h"
-#include "search/time_control.h"
 #include "driver/uci_dialogue.h"
-#include "search/search.h"
-#include "search/split.h"
+#include "search/find_best_move.h"
+#include "search/searcher.h"
+#include "search/stop.h"
 
 namespace {
 
 struct UciSearch {
     bool wait_for_stop = false;   // infinite or ponder: bestmove only after stop or ponderhit
     bool limited = false;         // a clock, movetime or depth: a ponder hit makes it a timed search
-    int64_t node_limit = 0;       // 0: none
-    int32_t mate_limit = 0;       // moves; 0: none
+    bool pondering = false;       // go ponder, until ponderhit
 };
 UciSearch current;
 
@@ -38,6 +37,7 @@ struct GoArgs {
     int64_t mate = 0;
     bool infinite = false;
     bool ponder = false;
+    RootMoves search_moves;
 };
 
 // The next word when it is a whole decimal number (it is then read); otherwise the
@@ -67,8 +67,8 @@ bool take_number(UciWords& w, const char* name, int64_t low, int64_t high, int64
 }
 
 // searchmoves m1 m2 ...: the legal moves among the words up to the next argument.
-void take_search_moves(UciWords& w) {
-    root_filter.count = 0;
+void take_search_moves(UciWords& w, RootMoves& only) {
+    only.count = 0;
     for (;;) {
         char* p = w.rest;
         UciWords peek{p};
@@ -82,7 +82,7 @@ void take_search_moves(UciWords& w) {
             return;
         }
         w.rest = peek.rest;
-        if (complete_move(main_board, &m) && root_filter.count < max_moves) root_filter.moves[root_filter.count++] = m;
+        if (complete_move(main_board, &m) && only.count < max_moves) only.moves[only.count++] = m;
         else info_string("searchmoves: illegal move %s", word);
     }
 }
@@ -101,19 +101,19 @@ bool read_go(UciWords& w, GoArgs& g) {
         else if (!std::strcmp(word, "mate")) take_number(w, word, 1, max_ply / 2, &g.mate);
         else if (!std::strcmp(word, "infinite")) g.infinite = true;
         else if (!std::strcmp(word, "ponder")) g.ponder = true;
-        else if (!std::strcmp(word, "searchmoves")) take_search_moves(w);
+        else if (!std::strcmp(word, "searchmoves")) take_search_moves(w, g.search_moves);
         else info_string("go: unknown argument %.40s", word);
     }
     return true;
 }
 
-// The limits of the search from the arguments, for the side to move.
-void set_limits(const GoArgs& g) {
-    TimeControl& tc = time_control;
+// The clock settings from the arguments, for the side to move, and the request.
+SearchRequest request_of(const GoArgs& g) {
+    ClockSettings& tc = clock_settings;
     const int me = main_board.player, other = main_board.opponent;
     const bool clock = g.time[me] >= 0;
     tc.fixed_time = no_time_limit;
-    tc.fixed_depth = 64;
+    tc.fixed_depth = no_depth_limit;
     tc.moves_to_go = 0;
     tc.depth_with_clock = false;
     if (clock) {
@@ -129,37 +129,42 @@ void set_limits(const GoArgs& g) {
         tc.depth_with_clock = clock;
     }
     current.limited = clock || g.move_time > 0 || g.depth > 0;
-    current.node_limit = g.nodes;
-    current.mate_limit = int32_t(g.mate);
     current.wait_for_stop = g.infinite || g.ponder;
-    tc.pondering = g.ponder;
-    tc.infinite = g.infinite || g.ponder || !current.limited;
+    current.pondering = g.ponder;
+    const SearchMode mode = g.ponder ? mode_ponder : g.infinite || !current.limited ? mode_infinite : mode_think;
+    SearchRequest r = game_request(main_board, mode);
+    r.node_limit = g.nodes;
+    r.mate_limit = int32_t(g.mate);
+    r.root_moves = g.search_moves;
+    r.use_book = r.use_book && g.search_moves.count == 0;
+    return r;
 }
 
 // The second move of the principal variation, when it is legal after the best move.
-Move ponder_reply(Move best, uint64_t key) {
-    const SearchNode& root = main_searcher->stack[0];
-    if (root.pv_length < 2 || root.pv[0] != best || main_board.hash_key != key) return 0;
+Move ponder_reply(const SearchResult& r, uint64_t key) {
+    const Move best = r.move;
+    if (!r.ponder_move || main_board.hash_key != key) return 0;
     char text[8];
     uci_move_text(best, text);
     Move m = coord_to_move(text);
     if (!complete_move(main_board, &m)) return 0;
     do_move(main_board, m);
-    uci_move_text(root.pv[1], text);
+    uci_move_text(r.ponder_move, text);
     Move reply = coord_to_move(text);
     if (!complete_move(main_board, &reply)) reply = 0;
     undo_move(main_board);
     return reply;
 }
 
-void print_bestmove(Move best, uint64_t key) {
+void print_bestmove(const SearchResult& r, uint64_t key) {
+    const Move best = r.move;
     if (!best) {
         print_reserved("bestmove 0000\n");
         return;
     }
     char text[8], reply_text[8];
     uci_move_text(best, text);
-    const Move reply = ponder_reply(best, key);
+    const Move reply = ponder_reply(r, key);
     if (!reply) {
         print_reserved("bestmove %s\n", text);
         return;
@@ -172,42 +177,34 @@ void print_bestmove(Move best, uint64_t key) {
 
 void uci_go(UciWords& w) {
     GoArgs g;
-    root_filter.count = 0;
     read_go(w, g);
     finish_bitbase_load();
-    set_limits(g);
-    book_on = own_book() && root_filter.count == 0;
+    const SearchRequest r = request_of(g);
     const uint64_t key = main_board.hash_key;
     copy_board(*main_searcher, main_board);
-    const Move best = find_best_move(*main_searcher);
-    root_filter.count = 0;
-    book_on = own_book();
+    const SearchResult result = run_search(r);
     while (current.wait_for_stop)
         if (!run_next_line()) break;
     current.wait_for_stop = false;
-    time_control.infinite = false;
-    time_control.pondering = false;
-    print_bestmove(best, key);
+    current.pondering = false;
+    print_bestmove(result, key);
 }
 
 void uci_stop() {
     current.wait_for_stop = false;
-    if (search_running.load()) request_stop();
+    if (search_is_running()) request_stop();
 }
 
 // The ponder search becomes the search for the move: timed from now on, the time it
 // has searched already counting half, as after an XBoard ponder hit.
 void uci_ponderhit() {
-    TimeControl& tc = time_control;
-    if (!tc.pondering) {
+    if (!current.pondering) {
         info_string("ponderhit without a ponder search");
         return;
     }
-    tc.pondering = false;
+    current.pondering = false;
     current.wait_for_stop = false;
-    if (!search_running.load() || !current.limited) return;
-    tc.infinite = false;
-    allocate_time_after_ponder_hit(game_ply(main_board));
+    ponder_hit(current.limited ? &clock_settings : nullptr);
 }
 
 bool uci_waiting() { return current.wait_for_stop; }
@@ -215,16 +212,4 @@ bool uci_waiting() { return current.wait_for_stop; }
 void uci_quit_search() {
     current.wait_for_stop = false;
     request_stop();
-}
-
-void check_search_limits() {
-    if (!current.node_limit || time_control.pondering || !search_running.load()) return;
-    const int64_t left = current.node_limit - main_searcher_nodes();
-    if (left <= 0) request_stop();
-    else poll_within(int32_t(std::min<int64_t>(left, INT32_MAX)));
-}
-
-void check_mate_limit(int score) {
-    if (current.mate_limit && !time_control.pondering && mate_in(score) > 0 && mate_in(score) <= current.mate_limit)
-        request_stop();
 }

@@ -2,26 +2,23 @@
 #include <cctype>
 #include <cstdio>
 
-#include "bitbase/bitbase.h"
+#include "board/mate_scores.h"
 #include "board/notation.h"
 #include "driver/state.h"
 #include "driver/uci.h"
 #include "driver/uci_dialogue.h"
 #include "hash/tt.h"
-#include "search/search.h"
 #include "search/search_hooks.h"
 
 namespace {
 
-constexpr int mate_bound = mate_score - win_ply * max_ply;
-
 // "cp N", or "mate M" in moves (negative: the side to move is mated).
 void score_text(int score, char* text, size_t size) {
     if (score > mate_bound) {
-        const int plies = (mate_score - score) / win_ply;   // the mated side's ply, plus one
+        const int plies = plies_to_mate(score);   // the mated side's ply, plus one
         std::snprintf(text, size, "mate %d", (plies + 1) / 2);
     } else if (score < -mate_bound) {
-        const int plies = (mate_score + score) / win_ply;
+        const int plies = plies_to_mated(score);
         std::snprintf(text, size, "mate %d", -(plies / 2));
     } else {
         std::snprintf(text, size, "cp %d", score);
@@ -34,8 +31,8 @@ void print_answer(const ThinkingLine& t) {
     char move[8], score[24];
     uci_move_text(t.pv[0], move);
     score_text(t.score, score, sizeof score);
-    if (egbb_root_mode) info_string("bitbase move %s score %s", move, score);
-    else if (main_searcher->stack[0].count > 1) info_string("book move %s", move);
+    if (t.answer == answer_bitbase_move) info_string("bitbase move %s score %s", move, score);
+    else if (t.answer == answer_book_move) info_string("book move %s", move);
     else info_string("only move %s", move);
 }
 
@@ -44,11 +41,6 @@ void print_answer(const ThinkingLine& t) {
 void uci_move_text(Move m, char* text) {
     move_to_coord(m, text);
     for (char* p = text; *p; p++) *p = char(std::tolower(static_cast<unsigned char>(*p)));
-}
-
-int mate_in(int score) {
-    if (score <= mate_bound) return 0;
-    return ((mate_score - score) / win_ply + 1) / 2;
 }
 
 void print_uci_thinking(const ThinkingLine& t) {
@@ -68,5 +60,4 @@ void print_uci_thinking(const ThinkingLine& t) {
         length += std::snprintf(line + length, sizeof line - length, " %s", move);
     }
     print_reserved("%s\n", line);
-    check_mate_limit(t.score);
 }

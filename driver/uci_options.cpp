@@ -8,10 +8,10 @@
 #include "bitbase/bitbase.h"
 #include "book/book.h"
 #include "driver/console.h"
-#include "search/time_control.h"
+#include "driver/state.h"
 #include "driver/uci_dialogue.h"
 #include "hash/tt.h"
-#include "search/search.h"
+#include "search/clear_hash.h"
 #include "search/threads.h"
 
 namespace {
@@ -22,12 +22,11 @@ enum OptionType : int { spin_option, check_option, button_option, string_option 
 constexpr int32_t max_hash_mb = sizeof(void*) >= 8 ? 65536 : 1024;
 constexpr int32_t max_overhead_ms = 5000;
 
-bool book_wanted = false;   // OwnBook; the search uses the book only without searchmoves
 bool ponder_option = false;
 bool load_pending = false;  // a bitbase load was started by an option
 
 int32_t hash_mb() {
-    const uint64_t mb = 2 * tt_buckets() * 64 >> 20;
+    const uint64_t mb = tt_bytes() >> 20;
     return mb < 1 ? 1 : int32_t(mb);
 }
 
@@ -49,17 +48,18 @@ void set_hash(const char*, int32_t mb) {
 
 void set_thread_count(const char*, int32_t n) {
     set_threads(n);
-    if (n_processors.load() != n) info_string("Threads %d: %d running", n, n_processors.load());
+    if (thread_count() != n) info_string("Threads %d: %d running", n, thread_count());
 }
 
 void set_ponder(const char*, int32_t on) {
     ponder_option = on;
 }
 
+// The search uses the book only without searchmoves.
 void set_own_book(const char*, int32_t on) {
-    book_wanted = on && open_book_file("book.dat");
-    if (on && !book_wanted) info_string("OwnBook: no book in book.dat of the working directory");
-    book_on = book_wanted;
+    const bool opened = on && open_book_file("book.dat");
+    if (on && !opened) info_string("OwnBook: no book in book.dat of the working directory");
+    set_book_use(opened);
 }
 
 void press_clear_hash(const char*, int32_t) {
@@ -67,7 +67,7 @@ void press_clear_hash(const char*, int32_t) {
 }
 
 void set_smp_depth(const char*, int32_t depth) {
-    smp_depth = depth;
+    set_split_depth(depth);
 }
 
 void set_bitbase_path(const char* path, int32_t) {
@@ -87,7 +87,7 @@ void set_bitbase_cache(const char*, int32_t mb) {
 }
 
 void set_move_overhead(const char*, int32_t ms) {
-    time_control.clock_reserve = ms;
+    clock_settings.clock_reserve = ms;
 }
 
 struct UciOption {
@@ -100,14 +100,14 @@ struct UciOption {
 
 const UciOption options[] = {
     {"Hash", spin_option, 1, max_hash_mb, hash_mb, set_hash},
-    {"Threads", spin_option, 1, max_processors, [] { return n_processors.load(); }, set_thread_count},
+    {"Threads", spin_option, 1, max_processors, [] { return thread_count(); }, set_thread_count},
     {"Ponder", check_option, 0, 1, [] { return int32_t(ponder_option); }, set_ponder},
-    {"OwnBook", check_option, 0, 1, [] { return int32_t(book_wanted); }, set_own_book},
+    {"OwnBook", check_option, 0, 1, [] { return int32_t(book_use()); }, set_own_book},
     {"Clear Hash", button_option, 0, 0, nullptr, press_clear_hash},
-    {"SMP Depth", spin_option, 1, 10, [] { return smp_depth.load(); }, set_smp_depth},
+    {"SMP Depth", spin_option, smp_depth_min, smp_depth_max, [] { return split_depth(); }, set_smp_depth},
     {"Bitbase Path", string_option, 0, 0, nullptr, set_bitbase_path},
     {"Bitbase Cache", spin_option, 1, 1024, [] { return egbb_cache_size; }, set_bitbase_cache},
-    {"Move Overhead", spin_option, 0, max_overhead_ms, [] { return time_control.clock_reserve; }, set_move_overhead},
+    {"Move Overhead", spin_option, 0, max_overhead_ms, [] { return clock_settings.clock_reserve; }, set_move_overhead},
 };
 
 const UciOption* find_option(const char* name) {
@@ -154,10 +154,7 @@ bool read_value(const UciOption& o, const char* text, int32_t* number) {
 
 }  // namespace
 
-bool own_book() { return book_wanted; }
-
 void print_uci_options() {
-    book_wanted = book_on;
     for (const UciOption& o : options) {
         switch (o.type) {
             case spin_option:

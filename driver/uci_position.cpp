@@ -8,7 +8,7 @@
 #include "board/notation.h"
 #include "driver/state.h"
 #include "driver/uci_dialogue.h"
-#include "search/search.h"
+#include "search/clear_hash.h"
 
 namespace {
 

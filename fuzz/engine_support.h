@@ -9,9 +9,10 @@
 #include "eval/eval.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
-#include "search/search.h"
+#include "search/clear_hash.h"
+#include "search/find_best_move.h"
+#include "search/searcher.h"
 #include "search/threads.h"
-#include "search/time_control.h"
 #include "support.h"
 
 namespace fuzz {
@@ -29,7 +30,7 @@ inline void engine_start(int* argc, char*** argv) {
     build_pst();
     set_up_main_board();
     set_driver_defaults();
-    book_on = false;
+    set_book_use(false);
 }
 
 // Before each input: the start-up's tables (cleared), one thread, the start position,
@@ -37,8 +38,9 @@ inline void engine_start(int* argc, char*** argv) {
 inline void fresh_engine(int32_t clock_ms) {
     log_on = false;
     egbb_loaded = 0;
-    reset_clock_settings();
-    time_control.time_left = time_control.opp_time_left = clock_ms;
+    clock_settings = ClockSettings{};
+    game_search = GameSearch{};
+    clock_settings.time_left = clock_settings.opp_time_left = clock_ms;
     set_tt_size(256);
     set_eval_cache_size(0, 256);
     set_pawn_cache_size(0, 256);
@@ -49,10 +51,8 @@ inline void fresh_engine(int32_t clock_ms) {
 
 // Fixed-depth search settings, so that a search an input starts stays small.
 inline void depth_limit(int depth) {
-    time_control.fixed_time = no_time_limit;
-    time_control.fixed_depth = depth;
-    time_control.infinite = false;
-    time_control.pondering = false;
+    clock_settings.fixed_time = no_time_limit;
+    clock_settings.fixed_depth = depth;
 }
 
 // A Searcher of the target's own, ready for set_fen.

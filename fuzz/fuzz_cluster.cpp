@@ -7,6 +7,7 @@
 #include "hash/tt.h"
 #include "hash/tt_share.h"
 #include "search/cluster_records.h"
+#include "search/request.h"
 #include "engine_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static ClusterSearch r;
         std::memcpy(&r, bytes, sizeof r);
         Searcher& s = fuzz::own_board(0);
-        if (set_up_request(s, r)) {
+        SearchRequest q;
+        if (set_up_request(s, q, r)) {
             char fen[128];
             get_fen(s, fen);
             fuzz::check(fen_is_valid(fen), "a request set up a position its own FEN does not describe");

@@ -11,7 +11,7 @@
 #include "driver/commands.h"
 #include "driver/interpreter.h"
 #include "engine_support.h"
-#include "search/search.h"
+#include "search/find_best_move.h"
 #include "search/threads.h"
 
 namespace {
@@ -127,6 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tokenize(line, words);
         if (!parse_input_line(words)) break;
     }
-    fuzz::check(!search_running, "a search still runs after the input");
+    fuzz::check(!search_is_running(), "a search still runs after the input");
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "driver/uci.h"
 #include "driver/uci_dialogue.h"
 #include "engine_support.h"
-#include "search/search.h"
+#include "search/find_best_move.h"
 #include "search/threads.h"
 
 namespace {
@@ -73,7 +73,7 @@ std::string rewrite_all(const uint8_t* data, size_t size) {
 
 // A fresh engine after its start-up and "uci", no book.
 void fresh_session() {
-    book_on = false;
+    set_book_use(false);
     fuzz::fresh_engine(60000);
     uci_new_game();
 }
@@ -87,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fresh_session();
     run_uci();
-    fuzz::check(!search_running, "a search still runs after the input");
+    fuzz::check(!search_is_running(), "a search still runs after the input");
     return 0;
 }

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
+
+#include "hash/table_memory.h"
 
 uint64_t eval_cache_length = 0;
 uint64_t pawn_cache_length = 0;
@@ -15,29 +15,10 @@ static_assert(sizeof(PawnCacheEntry) == 24, "pht prints X 24");
 
 namespace {
 
-// A table larger than the machine's memory is refused before the allocator is asked.
-uint64_t memory_bytes() {
-    long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
-    return pages > 0 && page > 0 ? uint64_t(pages) * uint64_t(page) : UINT64_MAX;
-}
-
 template <typename Entry>
 Entry* allocate(uint64_t entries) {
-    if (entries == 0 || entries > SIZE_MAX / sizeof(Entry) || entries > memory_bytes() / sizeof(Entry))
-        return nullptr;
-    // A large table on 2 MB pages: with small ones most probes also miss the TLB.
-    constexpr size_t huge_page = size_t(2) << 20;
-    const size_t bytes = size_t(entries) * sizeof(Entry);
-    if (bytes < huge_page || bytes > SIZE_MAX - huge_page)
-        return static_cast<Entry*>(std::calloc(size_t(entries), sizeof(Entry)));
-    const size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
-    void* raw = std::aligned_alloc(huge_page, rounded);
-    if (!raw) return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(raw, rounded, MADV_HUGEPAGE);
-#endif
-    std::memset(raw, 0, rounded);
-    return static_cast<Entry*>(raw);
+    if (entries == 0 || entries > SIZE_MAX / sizeof(Entry)) return nullptr;
+    return static_cast<Entry*>(allocate_table(size_t(entries) * sizeof(Entry), alignof(Entry)));
 }
 
 uint64_t floor_power_of_two(uint64_t n) {

@@ -18,10 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
+#include "board/mate_scores.h"
+#include "hash/table_memory.h"
 #include "hash/tt_share.h"
-
 
 int32_t tt_age = 0;
 
@@ -39,12 +38,11 @@ inline void put(uint64_t& word, uint64_t v) { std::atomic_ref<uint64_t>(word).st
 struct alignas(64) TtBucket {
     TtEntry entry[4];
 };
-static_assert(sizeof(TtBucket) == 64, "a bucket is one cache line");
+static_assert(sizeof(TtBucket) == tt_bucket_bytes, "a bucket is one cache line");
 static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "entry words are read and written without locks");
 static_assert(alignof(TtEntry) >= std::atomic_ref<uint64_t>::required_alignment);
 
 constexpr uint64_t start_buckets = 256;
-constexpr size_t huge_page = size_t(2) << 20;
 
 TtBucket start_table[2 * start_buckets];
 TtBucket* table = start_table;   // [0, buckets) White to move, [buckets, 2 buckets) Black
@@ -73,17 +71,6 @@ inline int flags_bound(int flags) { return (flags & bound_mask) + exact; }
 inline int flags_mate_threat(int flags) { return (flags & mate_threat_flag) ? 1 : 0; }
 inline int flags_age(int flags) { return flags >> age_shift; }
 
-inline int to_stored(int score, int ply) {
-    if (score > 3000) return score + win_ply * (ply + 1);
-    if (score < -3000) return score - win_ply * (ply + 1);
-    return score;
-}
-inline int from_stored(int score, int ply) {
-    if (score > 3000) return score - win_ply * (ply + 1);
-    if (score < -3000) return score + win_ply * (ply + 1);
-    return score;
-}
-
 inline TtBucket& bucket_of(int side, uint64_t key) { return table[uint64_t(side) * buckets + (key & tt_mask)]; }
 
 inline int clamp_depth(int depth) { return depth < 0 ? 0 : depth > 255 ? 255 : depth; }
@@ -94,12 +81,12 @@ void zero(TtBucket* t, uint64_t n) { std::memset(static_cast<void*>(t), 0, size_
 
 void set_tt_age(int game_ply) { tt_age = game_ply & age_mask; }
 
-int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out) {
+ProbeResult tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, TtResult* out) {
     TtBucket& b = bucket_of(side, key);
     for (TtEntry& e : b.entry) {
         uint64_t d = load(e.data);
         if ((load(e.check) ^ d) != key) continue;
-        int score = from_stored(data_score(d), ply);
+        int score = from_table_score(data_score(d), ply);
         int flags = data_flags(d);
         int bound = flags_bound(flags);
         int entry_depth = data_depth(d);
@@ -107,10 +94,10 @@ int tt_probe(int side, uint64_t key, int depth, int ply, int alpha, int beta, Tt
         out->depth = entry_depth;
         out->score = score;
         out->mate_threat = flags_mate_threat(flags);
-        int result;
-        if (depth <= entry_depth && bound == exact) result = exact;
-        else if (depth <= entry_depth && bound == lower && score >= beta) result = lower;
-        else if (depth <= entry_depth && bound == upper && score <= alpha) result = upper;
+        ProbeResult result;
+        if (depth <= entry_depth && bound == exact) result = cutoff_exact;
+        else if (depth <= entry_depth && bound == lower && score >= beta) result = cutoff_lower;
+        else if (depth <= entry_depth && bound == upper && score <= alpha) result = cutoff_upper;
         else if (entry_depth < depth - 4) result = hash_hit;
         else if (bound == upper && score < beta) result = avoid_null;
         else result = hash_hit;
@@ -130,14 +117,14 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
     depth = clamp_depth(depth);
 #ifdef VORLANE_MPI
     if (depth >= tt_share_depth.load(std::memory_order_relaxed) && bound != move_only)
-        tt_share_offer(side, key, pack(move, to_stored(score, ply), depth, flags));
+        tt_share_offer(side, key, pack(move, to_table_score(score, ply), depth, flags));
 #endif
     for (TtEntry& e : b.entry) {
         uint64_t d = load(e.data);
         if ((load(e.check) ^ d) != key) continue;
         if (bound == move_only && move == data_move(d)) return;
         if (move == 0) move = data_move(d);
-        uint64_t nd = pack(move, to_stored(score, ply), depth, flags);
+        uint64_t nd = pack(move, to_table_score(score, ply), depth, flags);
         put(e.data, nd);
         put(e.check, key ^ nd);
         return;
@@ -157,7 +144,7 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
             victim = &e;
         }
     }
-    uint64_t nd = pack(move, to_stored(score, ply), depth, flags);
+    uint64_t nd = pack(move, to_table_score(score, ply), depth, flags);
     put(victim->data, nd);
     put(victim->check, key ^ nd);
 }
@@ -169,7 +156,7 @@ bool tt_import(int side, uint64_t key, uint64_t data) {
     const int depth = data_depth(data);
     const int stored = data_score(data);
     // What a local store could have written: a real bound, some depth, and a score that
-    // from_stored brings back within the search's range at any ply.
+    // the probe brings back within the search's range at any ply.
     if (bound == move_only || depth == 0) return false;
     if (stored > infinity_score || stored < -infinity_score) return false;
     const Move move = data_move(data);
@@ -204,16 +191,8 @@ bool set_tt_size(uint64_t n) {
         return true;
     }
     if ((n & (n - 1)) != 0 || n > (uint64_t(SIZE_MAX) / sizeof(TtBucket)) / 2) return false;
-    // A large table on 2 MB pages: with small ones nearly every probe also misses the TLB.
-    const size_t bytes = size_t(2 * n) * sizeof(TtBucket);
-    const size_t align = bytes >= huge_page ? huge_page : alignof(TtBucket);
-    void* raw = std::aligned_alloc(align, bytes);
-    if (!raw) return false;
-#ifdef MADV_HUGEPAGE
-    if (align == huge_page) madvise(raw, bytes, MADV_HUGEPAGE);
-#endif
-    TtBucket* fresh = static_cast<TtBucket*>(raw);
-    zero(fresh, 2 * n);   // every page faulted in now, not during a search
+    TtBucket* fresh = static_cast<TtBucket*>(allocate_table(size_t(2 * n) * sizeof(TtBucket), alignof(TtBucket)));
+    if (!fresh) return false;
     TtBucket* old = table;
     table = fresh;
     buckets = n;
@@ -226,13 +205,15 @@ void clear_tt() { zero(table, 2 * buckets); }
 
 uint64_t tt_buckets() { return buckets; }
 
+uint64_t tt_bytes() { return 2 * buckets * tt_bucket_bytes; }
+
 // Buckets per table half for N megabytes: the smallest power of two at least half
 // the byte count, in 64-byte buckets. In 64 bits, so 2048 MB and more do not wrap.
 uint64_t tt_buckets_for_mb(int64_t mb) {
     uint64_t half = mb > 0 ? (uint64_t(mb) << 20) / 2 : 0;
     uint64_t d = 1;
     while (d < half) d <<= 1;
-    return d / 64;
+    return d / tt_bucket_bytes;
 }
 
 // Entries of the current search among the first thousand or so, in permille.
@@ -242,7 +223,7 @@ int tt_hashfull() {
     for (uint64_t b = 0; b < n; b++)
         for (TtEntry& e : table[b].entry) {
             const uint64_t d = load(e.data);
-            if (d != 0 && (data_flags(d) >> 3) == (tt_age & 31)) used++;
+            if (d != 0 && flags_age(data_flags(d)) == (tt_age & age_mask)) used++;
         }
     return int(used * 1000 / (4 * n));
 }

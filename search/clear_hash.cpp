@@ -2,15 +2,16 @@
 // (find_best_move runs it), so a command read by the input poll never pulls tables from
 // under it.
 #include "hash/tt.h"
+#include "search/clear_hash.h"
 #include "search/cluster.h"
-#include "search/search.h"
+#include "search/root_record.h"
 #include "search/threads.h"
 
 bool hash_clear_pending = false;
 
 void clear_hash() {
     cluster_clear_tables();
-    if (search_running.load()) {
+    if (root_state.running.load()) {
         hash_clear_pending = true;
         return;
     }

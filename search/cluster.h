@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Searcher;
+struct SearchRequest;
 
 // "cluster_depth": the least remaining depth (plies) of a table entry that is sent to the
 // other processes; "message_poll_nodes": the nodes a thread searches between two looks at
@@ -22,7 +23,7 @@ extern std::atomic<bool> cluster_active;   // more than one process and not held
 extern thread_local int32_t cluster_countdown;
 
 // Process 0: a search of s starts (the request goes to the others) / has ended.
-void cluster_search_begins(const Searcher& s);
+void cluster_search_begins(const Searcher& s, const SearchRequest& r);
 void cluster_search_ends();
 void cluster_clear_tables();   // process 0: clear_hash runs, the others empty theirs too
 void cluster_hold(bool held);  // process 0: searches stay on this process (bench)
@@ -40,7 +41,7 @@ int64_t cluster_other_nodes();   // process 0: the other processes' nodes in thi
 // Implemented by the driver: the settings the others take, as commands.
 void cluster_settings_text(char* text, size_t size);
 #else
-inline void cluster_search_begins(const Searcher&) {}
+inline void cluster_search_begins(const Searcher&, const SearchRequest&) {}
 inline void cluster_search_ends() {}
 inline void cluster_clear_tables() {}
 inline void cluster_hold(bool) {}

@@ -15,8 +15,8 @@
 #include "search/cluster.h"
 #include "search/cluster_records.h"
 #include "search/cluster_worker.h"
-#include "search/search.h"
-#include "search/time_control.h"
+#include "search/request.h"
+#include "search/stop.h"
 
 int32_t cluster_rank = 0;
 int32_t cluster_size = 1;
@@ -337,7 +337,7 @@ void cluster_send_settings() {
     send_control(&s, sizeof s);
 }
 
-void cluster_search_begins(const Searcher& s) {
+void cluster_search_begins(const Searcher& s, const SearchRequest& r) {
     if (!cluster_active.load()) return;
     cluster_countdown = message_poll_nodes.load();
     if (cluster_rank == 0) cluster_send_settings();
@@ -346,7 +346,7 @@ void cluster_search_begins(const Searcher& s) {
     receive(1 << 20);   // what arrived since the last search: its entries still hold
     if (cluster_rank == 0) {
         static ClusterSearch request;
-        make_search_request(request, s, ++search_id, time_control.fixed_depth, root_filter.moves, root_filter.count);
+        make_search_request(request, s, r, ++search_id);
         current_id = search_id;
         send_control(&request, sizeof request);
     }

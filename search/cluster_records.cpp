@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "search/request.h"
 #include "search/searcher.h"
 
 namespace {
@@ -60,11 +61,23 @@ uint32_t check_message(const void* bytes, size_t size, int source, int me) {
     return me != 0 && source == 0 ? h.kind : 0u;
 }
 
-void make_search_request(ClusterSearch& r, const Searcher& s, uint32_t search_id, int depth_limit,
-                         const Move* filter, int filter_count) {
-    std::memset(&r, 0, sizeof r);
-    r.h = {cluster_magic, msg_search, search_id, 0};
-    r.depth_limit = depth_limit;
+void make_search_request(ClusterSearch& m, const Searcher& s, const SearchRequest& q, uint32_t search_id) {
+    std::memset(&m, 0, sizeof m);
+    m.h = {cluster_magic, msg_search, search_id, 0};
+    m.mode = q.mode;
+    m.use_bitbases = q.use_bitbases ? 1 : 0;
+    m.node_limit = q.node_limit;
+    m.mate_limit = q.mate_limit;
+    const ClockSettings& c = q.clock;
+    m.moves_per_control = c.moves_per_control;
+    m.increment = c.increment;
+    m.time_left = c.time_left;
+    m.opp_time_left = c.opp_time_left;
+    m.fixed_time = c.fixed_time;
+    m.fixed_depth = c.fixed_depth;
+    m.moves_to_go = c.moves_to_go;
+    m.clock_reserve = c.clock_reserve;
+    m.depth_with_clock = c.depth_with_clock ? 1 : 0;
     if (!scratch_ready) {
         init_searcher(scratch);
         scratch_ready = true;
@@ -73,24 +86,45 @@ void make_search_request(ClusterSearch& r, const Searcher& s, uint32_t search_id
     int back = s.fifty < s.hply ? s.fifty : s.hply;
     if (back > cluster_history_moves) back = cluster_history_moves;
     for (int i = 0; i < back; i++) undo_move(scratch);
-    get_fen(scratch, r.fen);
-    r.move_count = back;
-    for (int i = 0; i < back; i++) r.moves[i] = s.history[s.hply - back + i].move;
-    if (filter_count > max_moves) filter_count = max_moves;
-    r.filter_count = filter_count;
-    for (int i = 0; i < filter_count; i++) r.filter[i] = filter[i];
+    get_fen(scratch, m.fen);
+    m.move_count = back;
+    for (int i = 0; i < back; i++) m.moves[i] = s.history[s.hply - back + i].move;
+    const int n = q.root_moves.count < max_moves ? q.root_moves.count : max_moves;
+    m.root_move_count = n;
+    for (int i = 0; i < n; i++) m.root_moves[i] = q.root_moves.moves[i];
 }
 
-bool set_up_request(Searcher& s, const ClusterSearch& r) {
-    if (std::memchr(r.fen, 0, sizeof r.fen) == nullptr) return false;
-    if (r.move_count < 0 || r.move_count > cluster_history_moves) return false;
-    if (r.filter_count < 0 || r.filter_count > max_moves) return false;
-    if (r.depth_limit < 1 || r.depth_limit > 64) return false;
-    if (!fen_is_valid(r.fen) || !set_fen(s, r.fen)) return false;
-    for (int i = 0; i < r.move_count; i++) {
-        const Move m = legal_move(s, r.moves[i]);
-        if (m == 0) return false;
-        do_move(s, m);
+bool set_up_request(Searcher& s, SearchRequest& q, const ClusterSearch& m) {
+    if (std::memchr(m.fen, 0, sizeof m.fen) == nullptr) return false;
+    if (m.move_count < 0 || m.move_count > cluster_history_moves) return false;
+    if (m.root_move_count < 0 || m.root_move_count > max_moves) return false;
+    if (m.mode < mode_think || m.mode > mode_infinite) return false;
+    if ((m.use_bitbases | m.depth_with_clock) & ~1) return false;
+    if (m.fixed_depth < 1 || m.fixed_depth > no_depth_limit || m.node_limit < 0 || m.mate_limit < 0) return false;
+    if (!fen_is_valid(m.fen) || !set_fen(s, m.fen)) return false;
+    for (int i = 0; i < m.move_count; i++) {
+        const Move legal = legal_move(s, m.moves[i]);
+        if (legal == 0) return false;
+        do_move(s, legal);
     }
+    q = SearchRequest{};
+    q.mode = SearchMode(m.mode);
+    q.use_bitbases = m.use_bitbases != 0;
+    q.node_limit = m.node_limit;
+    q.mate_limit = m.mate_limit;
+    ClockSettings& c = q.clock;
+    c.moves_per_control = m.moves_per_control;
+    c.increment = m.increment;
+    c.time_left = m.time_left;
+    c.opp_time_left = m.opp_time_left;
+    c.fixed_time = m.fixed_time;
+    c.fixed_depth = m.fixed_depth;
+    c.moves_to_go = m.moves_to_go;
+    c.clock_reserve = m.clock_reserve;
+    c.depth_with_clock = m.depth_with_clock != 0;
+    q.root_moves.count = m.root_move_count;
+    for (int i = 0; i < m.root_move_count; i++) q.root_moves.moves[i] = m.root_moves[i];
+    q.use_book = false;
+    q.output = output_quiet;
     return true;
 }

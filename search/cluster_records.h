@@ -6,6 +6,7 @@
 #include "board/types.h"
 
 struct Searcher;
+struct SearchRequest;
 
 constexpr uint32_t cluster_magic = 0x31434c56;   // "VLC1"
 enum ClusterKind : uint32_t {
@@ -31,17 +32,23 @@ struct ClusterSettings {
     char text[cluster_settings_size];   // zero-terminated commands
 };
 
-// The moves since the last capture or pawn move are enough for the draw test.
+// A search request (search/request.h) as it travels: its fields in fixed-size words
+// (no hooks: they are the receiver's own), and the position. The moves since the last
+// capture or pawn move are enough for the draw test.
 constexpr int cluster_history_moves = 128;
 struct ClusterSearch {
     ClusterHeader h;
-    int32_t depth_limit;
-    int32_t move_count;     // moves played from fen to the root
-    int32_t filter_count;   // root moves to search ("searchmoves"); 0 all
-    int32_t reserved;
+    int32_t mode;             // SearchMode
+    int32_t use_bitbases;     // 0 or 1
+    int64_t node_limit;
+    int32_t mate_limit;
+    int32_t moves_per_control, increment, time_left, opp_time_left, fixed_time, fixed_depth, moves_to_go,
+        clock_reserve, depth_with_clock;
+    int32_t move_count;       // moves played from fen to the root
+    int32_t root_move_count;  // root moves to search ("searchmoves"); 0 all
     char fen[128];
     Move moves[cluster_history_moves];
-    Move filter[max_moves];
+    Move root_moves[max_moves];
 };
 
 struct ClusterReport {
@@ -70,9 +77,10 @@ constexpr size_t cluster_max_message = sizeof(ClusterSearch) > sizeof(ClusterEnt
 // magic, kind, exact size and direction for a process of rank `me`; 0: drop it.
 uint32_t check_message(const void* bytes, size_t size, int source, int me);
 
-// Process 0's request for a search of s (the position since the last irreversible move).
-void make_search_request(ClusterSearch& r, const Searcher& s, uint32_t search_id, int depth_limit,
-                         const Move* filter, int filter_count);
-// The request's position set up on s, every move checked as legal; false: s unchanged
-// in meaning (a bad request, dropped).
-bool set_up_request(Searcher& s, const ClusterSearch& r);
+// Process 0's request for the search of s that q asks for (the position since the last
+// irreversible move).
+void make_search_request(ClusterSearch& m, const Searcher& s, const SearchRequest& q, uint32_t search_id);
+// The message's request into q (no hooks, no book, thinking lines not printed) and its
+// position set up on s, every field in its range and every move checked as legal; false:
+// a bad message, to be dropped (s may have been changed).
+bool set_up_request(Searcher& s, SearchRequest& q, const ClusterSearch& m);

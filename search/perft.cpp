@@ -10,7 +10,7 @@ namespace {
 
 inline void start_node(SearchNode& n, int depth) {
     n.depth = depth;
-    n.gen_status = picker_new;
+    n.stage = picker_new;
     n.count = 0;   // next_move_quick leaves a new node to next_move
     // Stale table moves and killers of an earlier search must not be handed out.
     n.hash_move = 0;

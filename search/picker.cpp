@@ -41,7 +41,7 @@ void stage_evasions(Searcher& s, SearchNode& n) {
     }
     n.sort_mode = sort_by_score;
     n.sorted_next = top;
-    n.gen_status = picking_evasions;
+    n.stage = picking_evasions;
 }
 
 // In check the evasions are the only stage; else the table move comes first.
@@ -52,7 +52,7 @@ void stage_first(Searcher& s, SearchNode& n) {
     }
     if (n.hash_move) append(n, n.hash_move, hash_move_score);
     n.sort_mode = sort_none;
-    n.gen_status = picking_hash_move;
+    n.stage = picking_hash_move;
 }
 
 void stage_captures(Searcher& s, SearchNode& n) {
@@ -68,7 +68,7 @@ void stage_captures(Searcher& s, SearchNode& n) {
     }
     n.sort_mode = sort_by_score;
     n.sorted_next = top;
-    n.gen_status = picking_captures;
+    n.stage = picking_captures;
 }
 
 void stage_killers(Searcher& s, SearchNode& n) {
@@ -77,7 +77,7 @@ void stage_killers(Searcher& s, SearchNode& n) {
         if (m && m != n.hash_move && is_valid_move(s, m)) append(n, m, killer_stage_score[k]);
     }
     n.sort_mode = sort_none;
-    n.gen_status = picking_killers;
+    n.stage = picking_killers;
 }
 
 // A quiet-move list scored as it is filled: history plus twice the table gain, less
@@ -132,13 +132,13 @@ void stage_quiets(Searcher& s, SearchNode& n) {
     n.count = out.n;
     n.sorted_next = n.hash_move | n.killer[0] | n.killer[1] ? mark_duplicates(n, first, n.count) : out.top;
     n.sort_mode = sort_by_history;
-    n.gen_status = picking_quiets;
+    n.stage = picking_quiets;
 }
 
 void stage_bad_captures(SearchNode& n) {
     for (int i = 0; i < n.bad_count; i++) append(n, n.bad_captures[i], 0);
     n.sort_mode = sort_none;
-    n.gen_status = picking_bad_captures;
+    n.stage = picking_bad_captures;
 }
 
 }  // namespace
@@ -169,16 +169,16 @@ void order_next_score(SearchNode& node, int start, int end) {
 
 Move next_move(Searcher& s) {
     SearchNode& n = *s.current_node;
-    if (n.gen_status == picker_new) {
+    if (n.stage == picker_new) {
         n.count = n.current_index = n.bad_count = n.sorted_end = n.pins_known = 0;
         n.sorted_next = unknown_score;
         n.king = king_square(s, s.player);
         n.watched = queen_attacks(sq64(n.king), 0) | square_mask[n.king];
-        n.gen_status = picker_started;
+        n.stage = picker_started;
     }
     for (;;) {
         while (n.current_index >= n.count) {
-            switch (n.gen_status) {
+            switch (n.stage) {
                 case picker_started: stage_first(s, n); break;
                 case picking_hash_move: stage_captures(s, n); break;
                 case picking_captures: stage_killers(s, n); break;
@@ -196,12 +196,12 @@ Move next_move(Searcher& s) {
             continue;
         }
         Move m = n.moves[i];
-        if (n.gen_status != picking_evasions) {
+        if (n.stage != picking_evasions) {
             if (picker_illegal(s, n, m)) {
                 n.current_index++;
                 continue;
             }
-            if (n.gen_status == picking_captures && see_value[move_captured(m)] < see_value[move_piece(m)]) {
+            if (n.stage == picking_captures && see_value[move_captured(m)] < see_value[move_piece(m)]) {
                 int v = see(s, m);
                 n.scores[i] = v;
                 // A full side list hands the capture out now rather than lose it.

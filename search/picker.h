@@ -3,9 +3,12 @@
 #pragma once
 #include "board/attacks.h"
 #include "board/see.h"
-#include "search/search.h"
+#include "search/searcher.h"
 
-// A main-search node's picker stage, kept in its gen_status: the moves being handed out.
+// The next move of the current node (search/picker.cpp), 0 when none is left.
+Move next_move(Searcher& s);
+
+// A main-search node's picker stage, kept in its stage: the moves being handed out.
 // When the list runs out, next_move generates the next stage.
 enum PickerStage : int32_t {
     picker_new = 0,              // next_move starts the node
@@ -83,7 +86,7 @@ inline void select_best(SearchNode& n, int start, int end) {
 // stage (one select_best pass that serves every move of that score).
 void order_next_score(SearchNode& node, int start, int end);
 
-// A node started afresh (gen_status picker_new) must have count 0 for it.
+// A node started afresh (stage picker_new) must have count 0 for it.
 inline Move next_move_quick(Searcher& s) {
     SearchNode& n = *s.current_node;
     const int i = n.current_index;
@@ -92,9 +95,9 @@ inline Move next_move_quick(Searcher& s) {
         if (n.scores[i] != duplicate_score) {
             const Move m = n.moves[i];
             // A capture by a man worth more than its victim waits for the exchange test.
-            if (n.gen_status == picking_captures && see_value[move_captured(m)] < see_value[move_piece(m)])
+            if (n.stage == picking_captures && see_value[move_captured(m)] < see_value[move_piece(m)])
                 return next_move(s);
-            if (n.gen_status == picking_evasions || !picker_illegal(s, n, m)) {
+            if (n.stage == picking_evasions || !picker_illegal(s, n, m)) {
                 n.current_move = m;
                 n.current_index = i + 1;
                 return m;

@@ -1,9 +1,11 @@
-// The search's poll: every poll_interval nodes slot 0 has the driver read its input and
-// applies the time limits; the interval is tuned to about ten polls a second.
+// The search's poll: every poll_interval nodes slot 0 has the request's hook read the
+// input and applies the limits; the interval is tuned to about ten polls a second.
+#include "search/poll.h"
+
 #include "base/io.h"
 #include "search/cluster.h"
-#include "search/search.h"
-#include "search/search_hooks.h"
+#include "search/root_record.h"
+#include "search/stop.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 
@@ -15,7 +17,6 @@ constexpr int32_t max_poll_interval = 100000;
 }  // namespace
 
 int32_t poll_interval = min_poll_interval;
-bool fast_poll = false;
 
 void start_polling() { poll_interval = min_poll_interval; }
 
@@ -24,18 +25,20 @@ void poll_within(int32_t nodes) {
 }
 
 void poll_search(Searcher& s) {
-    const int32_t elapsed = ms_since(search_start_time);
+    const SearchRequest* r = root_state.request;
+    const int32_t elapsed = ms_since(root_state.start_time);
     if (elapsed != 0) {
         float rate = float(s.nodes) / (float(elapsed) / 100.0f);
         uint32_t per = uint32_t(int64_t(rate));
         int n = n_processors.load(std::memory_order_relaxed);
         if (n > 1) per /= uint32_t(n);
-        if (fast_poll) per /= 10;
+        if (r && r->poll_often) per /= 10;
         poll_interval = per <= min_poll_interval   ? min_poll_interval
                         : per >= max_poll_interval ? max_poll_interval
                                                    : int32_t(per);
     }
     cluster_poll(s);
-    check_input();
+    if (r && r->hooks.check_input) r->hooks.check_input();
+    check_node_limit();
     apply_time_limits(elapsed);
 }

@@ -4,22 +4,25 @@
 #include <atomic>
 #include <cstdint>
 
-#include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/mate_scores.h"
 #include "board/movegen.h"
 #include "board/see.h"
 #include "eval/eval.h"
 #include "search/cluster.h"
 #include "search/capture_order.h"
 #include "search/picker.h"
-#include "search/search.h"
+#include "search/qsearch.h"
+#include "search/root_record.h"
+
+// Picker stages of a quiescence node (its q_stage): a node in check only searches
+// evasions, the others captures, then (near the start) quiet checks.
+enum QStage : int32_t { q_entered = 0, q_captures = 2, q_checks = 3, q_done = 4, q_evasions = 5, q_evading = 6 };
 
 namespace {
 
-// Picker stages of a quiescence node (kept in gen_status): a node in check only
-// searches evasions, the others captures, then (near the start) quiet checks.
-enum QStage : int { q_entered = 0, q_captures = 2, q_checks = 3, q_done = 4, q_evasions = 5, q_evading = 6 };
+inline bool q_in_check(QStage stage) { return stage >= q_evasions; }   // evasions generated or to come
 
 // The scoring loops note the first of the highest scores on the way and put it in
 // front, so the first pick needs no pass of its own.
@@ -66,22 +69,22 @@ void score_captures(SearchNode& n, int from) {
 // Generates the node's next stage; false when none is left.
 bool q_next_stage(Searcher& s, SearchNode& n) {
     const int first = n.count;
-    switch (n.gen_status) {
+    switch (n.q_stage) {
         case q_captures:
             gen_captures(s);
             score_captures(n, first);
-            n.gen_status = q_checks;
+            n.q_stage = q_checks;
             return true;
         case q_checks:
             if (n.qcheck_depth <= 0) return false;
             gen_checks(s);
             n.sorted_end = n.count;
-            n.gen_status = q_done;
+            n.q_stage = q_done;
             return true;
         case q_evasions:
             gen_evasions(s);
             score_evasions(s, n, first);
-            n.gen_status = q_evading;
+            n.q_stage = q_evading;
             return true;
         default:
             return false;
@@ -99,11 +102,11 @@ Move q_next_move(Searcher& s, SearchNode& n) {
         if (i >= n.sorted_end) select_best(n, i, n.count);
         const Move m = n.moves[i];
         n.current_index = i + 1;
-        if (n.gen_status == q_evading) return m;
+        if (n.q_stage == q_evading) return m;
         if (is_illegal(s, m)) continue;
-        // Capture list (gen_status already moved on to q_checks): winning-looking captures
+        // Capture list (q_stage already moved on to q_checks): winning-looking captures
         // go through unchecked; everything else must not lose material.
-        if (n.gen_status == q_checks && see_value[move_captured(m)] >= see_value[move_piece(m)]) return m;
+        if (n.q_stage == q_checks && see_value[move_captured(m)] >= see_value[move_piece(m)]) return m;
         if (see(s, m) >= 0) return m;
     }
 }
@@ -116,13 +119,13 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.qnodes++;
     cluster_node();
     if (s.ply > s.seldepth) s.seldepth = s.ply;
-    n.gen_status = q_entered;
+    n.q_stage = q_entered;
     n.pv_length = s.ply;
     n.best_score = -infinity_score;
     n.best_move = 0;
     n.legal_moves = 0;
     n.eval_flags = eval_unsettled;
-    if (n.alpha > mate_score - win_ply * s.ply) {
+    if (n.alpha > mate_ceiling(s.ply)) {
         n.best_score = n.alpha;
         return q_finish;
     }
@@ -135,12 +138,12 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
         return q_finish;
     }
     int probe_score;
-    if (search_probe(s, egbb_ply_limit, &probe_score)) {
+    if (probe_below_root(s, &probe_score)) {
         n.best_score = probe_score;
         return q_finish;
     }
     if (in_check(s)) {
-        n.gen_status = q_evasions;
+        n.q_stage = q_evasions;
     } else {
         int v = evaluate(s, n.alpha + 1 == n.beta ? eval_lazy : eval_full);
         n.best_score = v;
@@ -148,7 +151,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
             if (v >= n.beta) return q_finish;
             n.alpha = v;
         }
-        n.gen_status = q_captures;
+        n.q_stage = q_captures;
     }
     n.count = 0;
     n.current_index = 0;
@@ -159,7 +162,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
 QStep q_next_child(Searcher& s, SearchNode& n) {
     Move m = q_next_move(s, n);
     if (!m) {
-        if (n.gen_status >= q_evasions && n.legal_moves == 0) n.best_score = win_ply * s.ply - (mate_score - win_ply);
+        if (q_in_check(n.q_stage) && n.legal_moves == 0) n.best_score = mated_at(s.ply);
         return q_finish;
     }
     n.legal_moves++;

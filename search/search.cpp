@@ -5,31 +5,81 @@
 #include <algorithm>
 #include <atomic>
 
-#include "bitbase/bitbase.h"
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/mate_scores.h"
 #include "eval/eval.h"
 #include "hash/tt.h"
 #include "search/cluster.h"
 #include "search/picker.h"
+#include "search/poll.h"
+#include "search/qsearch.h"
+#include "search/root_record.h"
 #include "search/search.h"
-#include "search/search_hooks.h"
 #include "search/split.h"
 
 namespace {
 
+// Null move: the child's depth is the node's less null_reduction (null_reduction_deep
+// from null_deep_from on), less null_extra_step more for each null_eval_step the static
+// evaluation lies above beta, at most null_extra_steps of them. A side with more piece
+// material than double_null_material never makes two null moves in a row.
+constexpr int null_deep_from = 5 * unit_depth;
+constexpr int null_reduction = 3 * unit_depth;
+constexpr int null_reduction_deep = 4 * unit_depth;
+constexpr int null_eval_step = 32;
+constexpr int null_extra_step = unit_depth / 2;
+constexpr int null_extra_steps = 3;
+constexpr int double_null_material = 9;
+
+// Internal iterative deepening without a table move: at PV nodes from iid_pv_depth on, a
+// pass iid_pv_less shallower; elsewhere from iid_depth on, at half the depth.
+constexpr int iid_pv_depth = 4 * unit_depth;
+constexpr int iid_depth = 8 * unit_depth;
+constexpr int iid_pv_less = 2 * unit_depth;
+
+// Quiet checks searched by the quiescence search below a PV node and below the others.
+constexpr int qcheck_depth_pv = 2 * unit_depth;
+constexpr int qcheck_depth = unit_depth;
+
+// Move-count pruning: at a non-PV node of at most count_prune_plies, quiet moves from
+// the count_prune_moves-th on. Futility pruning: up to futility_plies, a quiet move whose
+// estimate plus the margin stays below alpha; the margin is futility_per_ply a ply less
+// futility_per_move a move tried, at least a quarter of the first.
+constexpr int count_prune_plies = 3;
+constexpr int count_prune_moves = 24;
+constexpr int futility_plies = 7;
+constexpr int futility_per_ply = 125;
+constexpr int futility_per_move = 10;
+
+// A passed-pawn push extends a non-PV node from this depth on.
+constexpr int pawn_push_extension_plies = 6;
+
+// Late-move reductions of quiet moves that do not extend, with a child deeper than one
+// ply: from the reduce_from_move_pv-th move at PV nodes, the reduce_from_move-th
+// elsewhere, one ply. A second ply at PV nodes from reduce_more_pv on; elsewhere from
+// reduce_more on (with a child of at least reduce_deep_child), a third from
+// reduce_third, a fourth from reduce_fourth, all while the child keeps reduce_deep_child;
+// a shallower child loses its second ply only past reduce_shallow_past.
+constexpr int reduce_from_move_pv = 8;
+constexpr int reduce_from_move = 2;
+constexpr int reduce_more_pv = 28;
+constexpr int reduce_more = 8;
+constexpr int reduce_third = 24;
+constexpr int reduce_fourth = 32;
+constexpr int reduce_shallow_past = 16;
+constexpr int reduce_deep_child = 4 * unit_depth;
+
 enum Step : int { step_enter, step_reenter, step_dispatch, step_null, step_iid, step_moves, step_child, step_resume,
                   step_end_iid, step_finish, step_done, step_switch };
-
-inline int plies(int depth) { return depth >> 3; }
 
 inline void store(Searcher& s, const SearchNode& n) {
     tt_store(s.player, s.hash_key, plies(n.depth), s.ply, n.hash_flag, n.best_score, n.best_move, n.mate_threat);
 }
 
 // A node in state_null has its null move to try (at the dispatch) or under way (when its
-// child returns); the low two bits tell it from the move-loop states (moves, iid).
-inline bool null_move_step(const SearchNode& n) { return (n.search_state & 3) == state_null; }
+// child returns).
+inline bool null_move_step(const SearchNode& n) { return n.search_state == state_null; }
 
 constexpr int next_types[3] = {pv_node, all_node, cut_node};   // by NodeType
 inline int next_type(int type) { return next_types[type]; }
@@ -40,7 +90,7 @@ inline int next_type(int type) { return next_types[type]; }
 Step node_entry(Searcher& s, bool reuse) {
     SearchNode& n = *s.current_node;
     if (n.depth <= 0) {
-        n.qcheck_depth = n.node_type == pv_node ? 2 * unit_depth : unit_depth;
+        n.qcheck_depth = n.node_type == pv_node ? qcheck_depth_pv : qcheck_depth;
         qsearch(s);
         return step_finish;
     }
@@ -52,7 +102,7 @@ Step node_entry(Searcher& s, bool reuse) {
     const bool again = n.search_state == state_iid_check || n.search_state == state_after_iid;
     const Move validated = again ? n.hash_move : 0;
     const int threat = n.mate_threat;
-    n.gen_status = picker_new;
+    n.stage = picker_new;
     n.hash_flag = upper;
     n.pv_length = s.ply;
     n.legal_moves = 0;
@@ -62,7 +112,7 @@ Step node_entry(Searcher& s, bool reuse) {
     n.mate_threat = 0;
     n.eval_flags = eval_unsettled;
     n.next_node_type = next_type(n.node_type);
-    if (n.alpha > mate_score - win_ply * s.ply) {
+    if (n.alpha > mate_ceiling(s.ply)) {
         n.best_score = n.alpha;
         return step_finish;
     }
@@ -76,9 +126,9 @@ Step node_entry(Searcher& s, bool reuse) {
     }
     if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
         s.poll_nodes += poll_interval;
-        if (abort_search.load(std::memory_order_relaxed)) return step_finish;
+        if (search_control.stop.load(std::memory_order_relaxed)) return step_finish;
         poll_search(s);
-        if (abort_search.load(std::memory_order_relaxed)) return step_finish;
+        if (search_control.stop.load(std::memory_order_relaxed)) return step_finish;
     }
     if (reuse) {
         n.hash_move = validated;
@@ -94,7 +144,7 @@ Step node_entry(Searcher& s, bool reuse) {
         }
         if (n.hash_move && n.hash_move != validated && !is_valid_move(s, n.hash_move)) n.hash_move = 0;
     }
-    if (n.node_type != pv_node && n.hash_result >= exact) {
+    if (n.node_type != pv_node && probe_cuts_off(n.hash_result)) {
         if (n.hash_move) {
             n.pv[s.ply] = n.hash_move;
             n.pv_length = s.ply + 1;
@@ -104,7 +154,7 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     int probe_score;
-    if (search_probe(s, egbb_ply_limit, &probe_score)) {
+    if (probe_below_root(s, &probe_score)) {
         n.best_score = probe_score;
         return step_finish;
     }
@@ -138,10 +188,10 @@ Step null_move(Searcher& s) {
     c.alpha = -n.beta;
     c.beta = 1 - n.beta;
     c.node_type = n.next_node_type;
-    c.depth = n.depth > 5 * unit_depth ? n.depth - 4 * unit_depth : n.depth - 3 * unit_depth;
-    c.depth -= 4 * std::min((e - n.beta) / 32, 3);
+    c.depth = n.depth > null_deep_from ? n.depth - null_reduction_deep : n.depth - null_reduction;
+    c.depth -= null_extra_step * std::min((e - n.beta) / null_eval_step, null_extra_steps);
     // Two null moves in a row only for a side without much material, never three.
-    if (s.piece_material[s.player] > 9)
+    if (s.piece_material[s.player] > double_null_material)
         c.search_state = state_moves;
     else if (s.ply >= 2 && s.stack[s.ply - 2].search_state == state_null)
         c.search_state = state_moves;
@@ -165,7 +215,7 @@ Step null_move_result(Searcher& s) {
         store(s, n);
         return step_finish;
     }
-    if (v == win_ply * s.ply - (mate_score - 3 * win_ply)) n.mate_threat = 1;
+    if (v == mated_at(s.ply + 2)) n.mate_threat = 1;   // the null move's reply mates
     n.search_state = state_iid_check;
     return iid_check(s, false);   // the null search may have replaced this node's entry
 }
@@ -173,11 +223,11 @@ Step null_move_result(Searcher& s) {
 // Internal iterative deepening: without a table move, a shallower pass finds one.
 Step iid_check(Searcher& s, bool fresh) {
     SearchNode& n = *s.current_node;
-    if (n.hash_move == 0 && ((n.node_type == pv_node && n.depth >= 4 * unit_depth) || n.depth >= 8 * unit_depth)) {
+    if (n.hash_move == 0 && ((n.node_type == pv_node && n.depth >= iid_pv_depth) || n.depth >= iid_depth)) {
         n.saved_alpha = n.alpha;
         n.saved_beta = n.beta;
         n.saved_depth = n.depth;
-        n.depth = n.node_type == pv_node ? n.depth - 2 * unit_depth : n.depth / 2;
+        n.depth = n.node_type == pv_node ? n.depth - iid_pv_less : n.depth / 2;
         n.search_state = state_iid;
         return step_moves;
     }
@@ -189,13 +239,13 @@ Step end_iid(Searcher& s) {
     SearchNode& n = *s.current_node;
     n.hash_move = n.best_move;
     n.hash_score = n.best_score;
-    n.hash_result = n.hash_flag;
+    n.hash_result = cutoff_with(n.hash_flag);   // the pass's result, as a probe would give it
     n.hash_depth = n.depth;
     n.search_state = state_after_iid;
     n.alpha = n.saved_alpha;
     n.beta = n.saved_beta;
     n.depth = n.saved_depth;
-    n.gen_status = picker_new;
+    n.stage = picker_new;
     n.hash_flag = upper;
     n.legal_moves = 0;
     n.best_score = -infinity_score;
@@ -211,12 +261,13 @@ inline Step after_moves(const Searcher& s, const SearchNode& n) {
     return n.search_state == state_iid ? step_end_iid : step_finish;
 }
 
-// Move-count pruning of the child set-up, decided before the move is made: at a non-PV
-// node in its quiet-move stage with d <= 3, the 24th move on is dropped unless it gives
-// check or the node is under mate threat. Whether a plain move checks is known from the
+// Move-count pruning of the child set-up, decided before the move is made: at a shallow
+// non-PV node in its quiet-move stage a late move is dropped unless it gives check or the
+// node is under mate threat. Whether a plain move checks is known from the
 // board before it, so such a move is never made and taken back.
 inline bool pruned_by_count(const Searcher& s, const SearchNode& n, Move m) {
-    if (n.legal_moves < 24 || n.node_type == pv_node || n.gen_status != picking_quiets || plies(n.depth) > 3 ||
+    if (n.legal_moves < count_prune_moves || n.node_type == pv_node || n.stage != picking_quiets ||
+        plies(n.depth) > count_prune_plies ||
         n.mate_threat || (m & capture_or_special))
         return false;
     UndoRecord r;
@@ -239,7 +290,7 @@ Step move_loop(Searcher& s) {
     if (!m) {
         if (split_copy) return step_finish;   // whoever resumes the split node stores it
         if (n.legal_moves == 0) {
-            n.best_score = in_check(s) ? win_ply * s.ply - (mate_score - win_ply) : 0;
+            n.best_score = in_check(s) ? mated_at(s.ply) : 0;
             n.hash_flag = exact;
         }
         store(s, n);
@@ -278,7 +329,7 @@ inline int extension(const Searcher& s, const SearchNode& n, Move m, int d, bool
         }
     } else {
         if (checks) ext = true;
-        if (d >= 6 && pawn_push_class(s, m)) ext = true;
+        if (d >= pawn_push_extension_plies && pawn_push_class(s, m)) ext = true;
     }
     if (n.mate_threat) ext = true;
     if (move_is_capture(m) && piece_type[move_captured(m)] != pawn && s.piece_material[0] + s.piece_material[1] == 0) {
@@ -292,11 +343,12 @@ inline int extension(const Searcher& s, const SearchNode& n, Move m, int d, bool
 // Move-count and futility pruning of a quiet move at a shallow non-PV node: true when the
 // move is taken back unsearched (a futile one still counts as the best when its estimate is).
 inline bool pruned(Searcher& s, SearchNode& n, SearchNode& c, Move m, int d, int count) {
-    if (d <= 3 && count >= 24) {
+    if (d <= count_prune_plies && count >= count_prune_moves) {
         pop_move(s);
         return true;
     }
-    int margin = std::max(125 * d - 10 * count, (125 * d) >> 2);   // d >= 0 here
+    // d >= 0 here
+    int margin = std::max(futility_per_ply * d - futility_per_move * count, (futility_per_ply * d) >> 2);
     c.eval_flags = eval_unsettled;
     int e = -evaluate(s, eval_estimate);
     if (margin + e < n.alpha) {
@@ -315,23 +367,23 @@ inline void reduce(SearchNode& c, const SearchNode& n, int count) {
     c.depth -= unit_depth;
     c.reduction = 1;
     if (n.node_type == pv_node) {
-        if (count >= 28 && c.depth >= 4 * unit_depth) {
+        if (count >= reduce_more_pv && c.depth >= reduce_deep_child) {
             c.depth -= unit_depth;
             c.reduction++;
         }
-    } else if (count >= 8) {
-        if (c.depth >= 4 * unit_depth) {
+    } else if (count >= reduce_more) {
+        if (c.depth >= reduce_deep_child) {
             c.depth -= unit_depth;
             c.reduction++;
-            if (count >= 24 && c.depth >= 4 * unit_depth) {
+            if (count >= reduce_third && c.depth >= reduce_deep_child) {
                 c.depth -= unit_depth;
                 c.reduction++;
             }
-            if (count >= 32 && c.depth >= 4 * unit_depth) {
+            if (count >= reduce_fourth && c.depth >= reduce_deep_child) {
                 c.depth -= unit_depth;
                 c.reduction++;
             }
-        } else if (count > 16 && c.depth > unit_depth) {
+        } else if (count > reduce_shallow_past && c.depth > unit_depth) {
             c.depth -= unit_depth;
             c.reduction++;
         }
@@ -371,7 +423,7 @@ inline void open_child(Searcher& s, SearchNode& c, const SearchNode& n, int coun
     const int d = plies(n.depth);
     const int count = n.legal_moves;
     const bool checks = s.history[s.hply - 1].checks != 0;
-    const bool quiet_stage = n.gen_status == picking_quiets;
+    const bool quiet_stage = n.stage == picking_quiets;
 
     c.depth = n.depth - unit_depth;
     c.reduction = 0;
@@ -379,9 +431,9 @@ inline void open_child(Searcher& s, SearchNode& c, const SearchNode& n, int coun
     const int x = extension(s, n, m, d, checks, &extended);
     c.extended = extended;
     c.depth += std::min(x, unit_depth);
-    if (d <= 7 && !extended && quiet_stage && n.node_type != pv_node && pruned(s, n, c, m, d, count))
+    if (d <= futility_plies && !extended && quiet_stage && n.node_type != pv_node && pruned(s, n, c, m, d, count))
         return step_moves;
-    const int threshold = n.node_type == pv_node ? 8 : 2;
+    const int threshold = n.node_type == pv_node ? reduce_from_move_pv : reduce_from_move;
     if (c.depth > unit_depth && !extended && quiet_stage && count >= threshold) reduce(c, n, count);
     open_child(s, c, n, count, checks);
     return step_enter;
@@ -442,7 +494,7 @@ Step resume(Searcher& s) {
 // up, or the search ending) is incomplete: nothing is stored and the owner unwinds too.
 Step split_done(Searcher& s) {
     SearchNode& n = *s.current_node;
-    if (s.stop.load(std::memory_order_relaxed) || abort_search.load(std::memory_order_relaxed)) return step_finish;
+    if (s.stop.load(std::memory_order_relaxed) || search_control.stop.load(std::memory_order_relaxed)) return step_finish;
     store(s, n);
     return n.search_state == state_iid ? step_end_iid : step_finish;
 }
@@ -450,7 +502,7 @@ Step split_done(Searcher& s) {
 // A finished node hands its result to the parent unless this Searcher's work is over.
 Step finish(Searcher& s) {
     if (s.ply == s.split_ply || s.stop.load(std::memory_order_relaxed) ||
-        abort_search.load(std::memory_order_relaxed))
+        search_control.stop.load(std::memory_order_relaxed))
         return step_done;
     return step_resume;
 }

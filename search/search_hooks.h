@@ -1,8 +1,11 @@
-// What the search asks of the program around it. The search owns this header and the
-// driver implements it, so that nothing in search/ includes the driver.
+// The thinking line the search hands to its request's hook (search/request.h), which
+// the driver prints in its dialogue's format.
 #pragma once
 #include <cstdint>
 #include "board/types.h"
+
+// A line of depth 1 gives a move found without a search: why.
+enum ThinkingAnswer : int32_t { answer_none, answer_only_move, answer_bitbase_move, answer_book_move };
 
 // One thinking line: the search fills it in, the driver prints it in its dialogue's format.
 struct ThinkingLine {
@@ -12,12 +15,8 @@ struct ThinkingLine {
     int32_t bound;       // BoundCode (hash/tt.h): exact, upper after a fail low, lower after a fail high
     int64_t nodes;
     int32_t time;        // ms since the search started
+    int32_t fail_low;    // the root's fail-low state (2 failing low, 1 recovering), for the log
+    ThinkingAnswer answer;
     int32_t pv_length;
     Move pv[max_ply];
 };
-
-void print_thinking(const ThinkingLine& line);
-
-// Every input line that has arrived is carried out; a command that cannot wait ends the
-// search (request_stop).
-void check_input();

@@ -4,14 +4,8 @@
 #include "hash/caches.h"
 
 PoolSearcher searcher_pool[searcher_pool_size];
-Searcher* main_searcher = &searcher_pool[0];
-int32_t search_depth = 0;
-int32_t root_score = 0;
-std::atomic<int32_t> root_fail_low{0};
-int32_t egbb_root_mode = 0;
-int32_t egbb_ply_limit = 0;
+Searcher* const main_searcher = &searcher_pool[0];
 std::atomic<int32_t> history_table[2][4096];
-int64_t root_node_counts[max_moves];
 
 void init_searcher(Searcher& s) {
     init_board_storage(s);

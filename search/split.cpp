@@ -8,6 +8,8 @@
 
 #include "hash/tt.h"
 #include "search/picker.h"
+#include "search/poll.h"
+#include "search/root_record.h"
 #include "search/search.h"
 #include "search/split_root.h"
 #include "search/threads.h"
@@ -26,7 +28,7 @@ std::atomic<int32_t>& joinable_points = joinable_line.value;
 
 // The picker's last stage (bad captures) and the evasions in check leave too few moves
 // to share.
-inline bool last_picker_stage(int32_t gen_status) { return gen_status >= picking_bad_captures; }
+inline bool last_picker_stage(PickerStage stage) { return stage >= picking_bad_captures; }
 
 // The bounds and best result of one side of a split node, handed to the other.
 void take_result(SearchNode& to, const SearchNode& from) {
@@ -142,7 +144,7 @@ bool slot_may_help(int slot, const Searcher& owner) {
 }  // namespace
 
 bool join_split_point(int slot) {
-    if (abort_search.load(std::memory_order_relaxed)) return false;
+    if (search_control.stop.load(std::memory_order_relaxed)) return false;
     Processor& p = processors[slot];
     std::lock_guard<SpinLock> guard(smp_lock);
     if (p.state.load() != processor_wait) return false;
@@ -254,8 +256,8 @@ int check_split(Searcher& s) {
     // A copy never splits its split node again; the main Searcher may split the node its
     // own work started at (a reply to a root move).
     const bool own_split_node = s.parent && s.ply == s.split_ply;
-    if ((n.depth >> 3) <= depth_limit || n_idle.load(std::memory_order_relaxed) <= 0 ||
-        s.stop.load(std::memory_order_relaxed) || own_split_node || last_picker_stage(n.gen_status))
+    if (plies(n.depth) <= depth_limit || n_idle.load(std::memory_order_relaxed) <= 0 ||
+        s.stop.load(std::memory_order_relaxed) || own_split_node || last_picker_stage(n.stage))
         return 0;
     std::lock_guard<SpinLock> guard(smp_lock);
     if (n_idle.load(std::memory_order_relaxed) <= 0) return 0;
@@ -289,7 +291,7 @@ int next_split_move(Searcher& c) {
     cn.current_move = m;
     cn.moves[pn.current_index - 1] = m;
     cn.scores[pn.current_index - 1] = pn.scores[pn.current_index - 1];
-    cn.gen_status = pn.gen_status;
+    cn.stage = pn.stage;
     pn.legal_moves++;
     cn.legal_moves = pn.legal_moves;
     if (cn.best_score > pn.best_score) {

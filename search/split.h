@@ -14,15 +14,6 @@
 
 struct Searcher;
 
-// How the main-search loop starts on a Searcher: at node entry (a prepared child), at
-// the dispatch of its current node (a split copy), or at a split node whose last copy
-// has just merged (store the node's result, then as after its move loop).
-enum SearchEntry : int { entry_node, entry_dispatch, entry_split_done };
-
-// The main-search loop on s; true when s's work is over, false when the thread has
-// split and must go on with the new copy in its slot.
-bool search_node(Searcher& s, SearchEntry from);
-
 void worker_loop(int slot);
 int check_split(Searcher& s);          // 1 when the node was split; the slot now holds a copy
 // A waiting slot takes a copy of the open split point nearest the root, as if that

@@ -7,7 +7,8 @@
 
 #include "board/attacks.h"
 #include "board/make_move.h"
-#include "search/search.h"
+#include "search/root_record.h"
+#include "search/searcher.h"
 #include "search/split.h"
 #include "search/threads.h"
 
@@ -171,7 +172,7 @@ void close_root_share(Searcher& s, bool stop) {
     std::lock_guard<SpinLock> inner(share.lock);
     for (int i = share.first_result; i < share.n_results; i++) {
         add_counters(s, share.results[i].counters);
-        root_node_counts[share.results[i].index] += share.results[i].counters.nodes;
+        root_state.node_counts[share.results[i].index] += share.results[i].counters.nodes;
     }
     share.first_result = share.n_results = 0;
     results_waiting.store(0);
@@ -180,7 +181,7 @@ void close_root_share(Searcher& s, bool stop) {
 }
 
 bool join_root_share(int slot) {
-    if (abort_search.load(std::memory_order_relaxed)) return false;
+    if (search_control.stop.load(std::memory_order_relaxed)) return false;
     Processor& p = processors[slot];
     Searcher* c;
     int b, alpha, depth;
@@ -241,7 +242,7 @@ void finish_root_copy(int slot, Searcher& c) {
         r.index = rc.index;
         r.alpha = rc.alpha;
         r.score = -c.stack[1].best_score;
-        r.stopped = c.stop.load(std::memory_order_relaxed) || abort_search.load(std::memory_order_relaxed);
+        r.stopped = c.stop.load(std::memory_order_relaxed) || search_control.stop.load(std::memory_order_relaxed);
         r.counters = c;
         results_waiting.fetch_add(1);
         copies_busy.fetch_sub(1);

@@ -12,13 +12,18 @@
 
 Processor processors[max_processors];
 std::atomic<int32_t> n_processors{1};
+
+int32_t thread_count() { return n_processors.load(); }
 namespace {
 OwnLine<std::atomic<int32_t>> idle_line{{0}};
 OwnLine<SpinLock> lock_line;
 }  // namespace
 std::atomic<int32_t>& n_idle = idle_line.value;
 SpinLock& smp_lock = lock_line.value;
-std::atomic<int32_t> smp_depth{4};
+std::atomic<int32_t> smp_depth{smp_depth_default};
+
+int32_t split_depth() { return smp_depth.load(); }
+void set_split_depth(int32_t depth) { smp_depth = depth; }
 std::atomic<int64_t> idle_us[max_processors];
 std::atomic<int64_t> searching_us{0};
 std::atomic<int64_t> idle_cause_us[idle_causes];
@@ -49,7 +54,6 @@ void start_main_processor() {
     set_pawn_cache_size(0, 256);
     n_idle = 0;
     n_processors = 1;
-    main_searcher = &searcher_pool[0];
     main_searcher->in_use = 1;
     set_slot(*main_searcher, 0);
     processors[0].searcher = main_searcher;

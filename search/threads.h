@@ -26,10 +26,21 @@ struct alignas(cache_line) Processor {
 };
 
 extern Processor processors[max_processors];
+// The threads in use: written only by set_threads and init_processors (search/threads.cpp);
+// outside search/ read through thread_count.
 extern std::atomic<int32_t> n_processors;
+int32_t thread_count();
 extern std::atomic<int32_t>& n_idle;   // changed under smp_lock, read as a hint
 extern SpinLock& smp_lock;
-extern std::atomic<int32_t> smp_depth;   // "smp_depth" may arrive while workers read it
+// Nodes of smp_depth plies or less are never split. Both dialogues offer it as an option
+// (XBoard's "smp_depth", UCI's "SMP Depth") with this default and range.
+// "smp_depth" may arrive while workers read it; outside search/ through the two functions.
+extern std::atomic<int32_t> smp_depth;
+int32_t split_depth();
+void set_split_depth(int32_t depth);
+constexpr int32_t smp_depth_default = 4;
+constexpr int32_t smp_depth_min = 1;
+constexpr int32_t smp_depth_max = 10;
 
 // Time each slot spent waiting for work during searches, and the searches' own time
 // (microseconds), summed until reset: what the thread benchmark reports as idle share.

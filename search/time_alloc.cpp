@@ -2,11 +2,11 @@
 #include <cstdint>
 
 #include "base/io.h"
-#include "board/board.h"
-#include "search/search.h"
+#include "search/root_record.h"
+#include "search/stop.h"
 #include "search/time_control.h"
 
-TimeControl time_control;
+TimeLimits time_limits;
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr int64_t budget_ceiling = INT32_MAX / 4;
 // What the clock loses beyond the limits: the search sees a limit only at its next
 // input poll, up to about 100 ms of search later, and the move still has to travel to
 // the interface (and the next one back) outside the search's own timing. Near the flag
-// both limits leave this much of the clock untouched (TimeControl::clock_reserve).
+// both limits leave this much of the clock untouched (ClockSettings::clock_reserve).
 constexpr int64_t poll_overrun = 100;
 constexpr int64_t move_transit = 50;
 static_assert(poll_overrun + move_transit == default_clock_reserve);
@@ -28,26 +28,25 @@ int32_t clipped_budget(int64_t v) {
 
 }  // namespace
 
-void allocate_time(int hply) {
-    TimeControl& tc = time_control;
-    const bool quiet = pv_style == 1;
+void allocate_time(const ClockSettings& tc, SearchMode mode, bool double_time, bool quiet, int hply) {
+    TimeLimits& tl = time_limits;
     if (tc.fixed_time != no_time_limit) {
         const int32_t fixed = clipped_budget(tc.fixed_time);
-        tc.search_time = fixed;
-        tc.max_time = fixed;
+        tl.search_time = fixed;
+        tl.max_time = fixed;
         if (!quiet) print_std("[st = %dms, mt = %dms , hply = %d]\n", fixed, fixed, hply);
         return;
     }
-    if (tc.fixed_depth != 64 && !tc.depth_with_clock) {
-        tc.search_time = no_time_limit;
-        tc.max_time = no_time_limit;
+    if (tc.fixed_depth != no_depth_limit && !tc.depth_with_clock) {
+        tl.search_time = no_time_limit;
+        tl.max_time = no_time_limit;
         if (!quiet) print_std("[sd = %d , hply = %d]\n", tc.fixed_depth, hply);
         return;
     }
     // In 64 bits: a clock or increment near the int32 range must not wrap the budget.
     const int64_t t = tc.time_left;
     int64_t a = t > 1500 ? t - 1500 : int64_t(double(t) * 0.7);
-    if (tc.pondering) a /= 4;
+    if (mode == mode_predict) a /= 4;
 
     int moves_left;
     int64_t st, mt;
@@ -76,51 +75,36 @@ void allocate_time(int hply) {
                                    : a / 2;
         }
     }
-    if (setup_flag) st *= 2;
+    if (double_time) st *= 2;
     // Only a small clock reaches this cap (below about 0.2 s in sudden death, 0.5 s on the
     // last move of a control); at least 1 ms, so that the poll after the first few
     // thousand nodes still stops the search.
     const int64_t cap = t - tc.clock_reserve > 1 ? t - tc.clock_reserve : 1;
     if (st > cap) st = cap;
     if (mt > cap) mt = cap;
-    tc.search_time = clipped_budget(st);
-    tc.max_time = clipped_budget(mt);
+    tl.search_time = clipped_budget(st);
+    tl.max_time = clipped_budget(mt);
     if (!quiet)
-        print_std("[st = %dms, mt = %dms , hply = %d , moves_left %d]\n", tc.search_time.load(),
-                  tc.max_time.load(), hply, moves_left);
+        print_std("[st = %dms, mt = %dms , hply = %d , moves_left %d]\n", tl.search_time.load(),
+                  tl.max_time.load(), hply, moves_left);
 }
 
-void allocate_time_after_ponder_hit(int hply) {
-    allocate_time(hply);
-    time_control.search_time += int32_t((ms_since(search_start_time)) * 0.5);
+void allocate_time_after_ponder_hit(const ClockSettings& clock, int hply) {
+    const SearchRequest& r = *root_state.request;
+    allocate_time(clock, mode_ponder, r.double_time, r.output == output_quiet, hply);
+    time_limits.search_time += int32_t((ms_since(root_state.start_time)) * 0.5);
 }
 
-void reset_clock_settings() {
-    const TimeControl start;
-    TimeControl& tc = time_control;
-    tc.moves_per_control = start.moves_per_control;
-    tc.increment = start.increment;
-    tc.time_left = start.time_left;
-    tc.opp_time_left = start.opp_time_left;
-    tc.fixed_time = start.fixed_time;
-    tc.fixed_depth = start.fixed_depth;
-    tc.moves_to_go = start.moves_to_go;
-    tc.clock_reserve = start.clock_reserve;
-    tc.depth_with_clock = start.depth_with_clock;
-    tc.infinite = false;
-    tc.pondering = false;
-}
-
-void quarter_search_time() { time_control.search_time = time_control.search_time / 4; }
-void restore_search_time() { time_control.search_time = time_control.search_time * 4; }
+void quarter_search_time() { time_limits.search_time = time_limits.search_time / 4; }
+void restore_search_time() { time_limits.search_time = time_limits.search_time * 4; }
 
 void apply_time_limits(int32_t elapsed) {
-    if (time_control.infinite.load()) return;
-    if (elapsed >= time_control.max_time.load() ||
-        (root_fail_low.load() == 0 && elapsed >= time_control.search_time.load()))
+    if (root_state.infinite) return;
+    if (elapsed >= time_limits.max_time.load() ||
+        (root_state.fail_low.load() == 0 && elapsed >= time_limits.search_time.load()))
         request_stop();
 }
 
 void check_time_while_waiting() {
-    if (!abort_search.load(std::memory_order_relaxed)) apply_time_limits(ms_since(search_start_time));
+    if (!search_control.stop.load(std::memory_order_relaxed)) apply_time_limits(ms_since(root_state.start_time));
 }

@@ -1,42 +1,23 @@
-// Clock settings, set by the driver's clock commands, and the limits of the current search
-// (search_time, max_time), which only search/time_alloc.cpp writes.
+// The time limits of the running search (search_time, max_time), which only
+// search/time_alloc.cpp writes, from the clock settings a request carries.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include "search/request.h"
 
-constexpr int32_t no_time_limit = 16777216;
-// Of the clock near the flag, what both limits leave untouched: the search sees a limit
-// only at its next input poll, and the move still travels to the interface.
-constexpr int32_t default_clock_reserve = 150;
-
-struct TimeControl {
-    int32_t moves_per_control = 10;
-    int32_t increment = 0;
-    int32_t time_left = 60000;
-    int32_t opp_time_left = 60000;
-    int32_t fixed_time = no_time_limit;
-    int32_t fixed_depth = 64;
-    // UCI clocks: the moves to the next control as the interface counts them (0: from
-    // moves_per_control), the reserve near the flag, and a depth limit that keeps the
-    // clock's limits instead of replacing them.
-    int32_t moves_to_go = 0;
-    int32_t clock_reserve = default_clock_reserve;
-    bool depth_with_clock = false;
+struct TimeLimits {
     std::atomic<int32_t> search_time{0};   // soft limit, ms
     std::atomic<int32_t> max_time{0};      // hard limit, ms
-    std::atomic<bool> infinite{false};    // set by the driver: pondering or analysing
-    std::atomic<bool> pondering{false};
 };
 
-extern TimeControl time_control;
+extern TimeLimits time_limits;
 
-// The limits of a search from the clock settings at game ply hply.
-void allocate_time(int hply);
-// Every clock setting back to its start-up value, the soft and hard limits left alone.
-void reset_clock_settings();
+// The limits of a search of mode `mode` (a prediction gets a quarter) from the clock at
+// game ply hply; double_time after a set-up; quiet: no report line.
+void allocate_time(const ClockSettings& clock, SearchMode mode, bool double_time, bool quiet, int hply);
 // A ponder hit: the limits of a search of the move now on the board, and half the time
 // the search has spent on it so far on top.
-void allocate_time_after_ponder_hit(int hply);
+void allocate_time_after_ponder_hit(const ClockSettings& clock, int hply);
 // A clear best move gets a quarter of the soft limit, until the search changes its mind.
 void quarter_search_time();
 void restore_search_time();

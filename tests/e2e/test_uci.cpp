@@ -252,6 +252,12 @@ TEST(Uci, LongMoveListsAndOverlongLines) {
     std::string huge = "position startpos moves";
     while (huge.size() < 70000) huge += " g1f3 g8f6 f3g1 f6g8";
     EXPECT_EQ(u.reply(huge + "\n"), std::vector<std::string>{"info string line longer than 65535 characters ignored"});
+    // At the limit: 65535 characters are one line, one more is too long; a zero byte reads as a blank.
+    const std::vector<std::string> unknown{"info string unknown command: ucci"};
+    EXPECT_EQ(u.reply(std::string(65535 - 4, ' ') + "ucci\n"), unknown);
+    EXPECT_EQ(u.reply(std::string(65536 - 4, ' ') + "ucci\n"),
+              std::vector<std::string>{"info string line longer than 65535 characters ignored"});
+    EXPECT_TRUE(u.reply(std::string("ucci\0debug\n", 11)).empty());   // "debug", after a skipped word
     u.finish();
 }
 

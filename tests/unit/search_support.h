@@ -1,21 +1,23 @@
-// Shared set-up for the search tests: tables, a quiet fixed-depth search of a FEN.
+// Shared set-up for the search tests: tables, a fixed-depth request, a quiet search of a FEN.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "bitbase/bitbase.h"
-#include "test_support.h"
-#include "book/book.h"
-#include "driver/state.h"
+#include "driver/thinking.h"
 #include "hash/tt.h"
-#include "search/search.h"
-#include "search/time_control.h"
+#include "search/find_best_move.h"
+#include "search/print_pv.h"
+#include "search/qsearch.h"
+#include "search/searcher.h"
+#include "test_support.h"
 
-struct SearchResult {
+// What the tests read of a search.
+struct SearchRun {
     Move move;
-    int score;   // root_score, on the display scale
+    int score;   // the result's score, on the display scale
     int64_t nodes;
+    int depth;   // the last iteration
     std::string output;
 };
 
@@ -28,18 +30,16 @@ inline void search_tables() {
     (void)done;
 }
 
-// Other suites may leave a (fake) bitbase library or a book switched on.
-inline void plain_search_state() {
-    egbb_loaded = 0;
-    book_on = false;
-}
-
-inline void depth_limit(int depth) {
-    plain_search_state();
-    time_control.fixed_time = no_time_limit;
-    time_control.fixed_depth = depth;
-    time_control.infinite = false;
-    time_control.pondering = false;
+// A search to a fixed depth without book or input; style 0 prints the thinking lines in
+// the XBoard format, style 1 is quiet.
+inline SearchRequest depth_request(int depth, int style = 1, bool bitbases = false) {
+    SearchRequest r;
+    r.clock.fixed_depth = depth;
+    r.use_book = false;
+    r.use_bitbases = bitbases;
+    r.output = style == 1 ? output_quiet : output_thinking;
+    r.hooks.print_thinking = print_thinking;
+    return r;
 }
 
 // The main Searcher at the root of a position.
@@ -52,7 +52,7 @@ inline Searcher& main_searcher_at(const char* fen) {
     return s;
 }
 
-inline SearchResult search_position(const char* fen, int depth, int style = 1, const char* then = nullptr) {
+inline SearchRun search_position(const char* fen, int depth, int style = 1, const char* then = nullptr) {
     Searcher& s = main_searcher_at(fen);
     clear_tt();
     if (then) {
@@ -60,11 +60,7 @@ inline SearchResult search_position(const char* fen, int depth, int style = 1, c
         EXPECT_NE(m, 0u) << then;
         do_move(s, m);
     }
-    depth_limit(depth);
-    pv_style = style;
     ::testing::internal::CaptureStdout();
-    Move m = find_best_move(s);
-    SearchResult r{m, display_score(root_score), s.nodes, ::testing::internal::GetCapturedStdout()};
-    pv_style = 0;
-    return r;
+    const SearchResult r = find_best_move(s, depth_request(depth, style));
+    return {r.move, display_score(r.score), r.counters.nodes, r.depth, ::testing::internal::GetCapturedStdout()};
 }

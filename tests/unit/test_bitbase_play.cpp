@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bitbase/bitbase.h"
 #include "search_support.h"
 
 namespace {
@@ -64,10 +65,9 @@ int self_play(const char* fen, int depth, int max_plies, bool* stayed_drawn, boo
         if (before != 0) *stayed_drawn = false;
         if (!keep_table) clear_tt();
         copy_board(*main_searcher, game);
-        depth_limit(depth);
         egbb_loaded = 1;
         ::testing::internal::CaptureStdout();
-        Move m = find_best_move(*main_searcher);
+        Move m = find_best_move(*main_searcher, depth_request(depth, 1, true)).move;
         ::testing::internal::GetCapturedStdout();
         EXPECT_NE(m, 0u);
         if (!m) return -1;

@@ -40,7 +40,6 @@ struct FakeLibrary {
         probe_egbb = nullptr;
         egbb_loaded = 0;
         egbb_load_type = 1;
-        egbb_ply_limit = 0;
     }
 };
 
@@ -104,12 +103,11 @@ TEST(BitbaseProbe, SearchProbesByPlyLimitMoveAndLoadType) {
     };
     for (const Case& c : cases) {
         s.ply = c.ply;
-        egbb_ply_limit = c.limit;
         egbb_load_type = c.load_type;
         set_last_move(s, c.last);
         s.egbb_probes = 0;
         int score = 0;
-        EXPECT_EQ(search_probe(s, egbb_ply_limit, &score), c.probes) << "ply " << c.ply << " limit " << c.limit;
+        EXPECT_EQ(search_probe(s, c.limit, &score), c.probes) << "ply " << c.ply << " limit " << c.limit;
         EXPECT_EQ(s.egbb_probes, c.probes ? 1 : 0);
         if (c.probes) {
             EXPECT_EQ(score, 2900 - 40 * c.ply - 40);
@@ -121,16 +119,14 @@ TEST(BitbaseProbe, SearchProbesByPlyLimitMoveAndLoadType) {
     // Beyond the limit four men are probed with load type 1.
     Searcher& four = board_at("4k3/8/8/8/8/8/4P3/3QK3 w - - 0 1");
     four.ply = 5;
-    egbb_ply_limit = 2;
     egbb_load_type = 1;
     int score = 0;
-    EXPECT_TRUE(search_probe(four, egbb_ply_limit, &score));
+    EXPECT_TRUE(search_probe(four, 2, &score));
     four.ply = 0;
 
     // Six men: no probe at all.
     Searcher& six = board_at("4k3/pp6/8/8/8/8/PP6/4K3 w - - 0 1");
-    egbb_ply_limit = 0;
-    EXPECT_FALSE(search_probe(six, egbb_ply_limit, &score));
+    EXPECT_FALSE(search_probe(six, 0, &score));
 }
 
 TEST(BitbaseProbe, SearchScoresMoveTowardZero) {
@@ -141,9 +137,8 @@ TEST(BitbaseProbe, SearchScoresMoveTowardZero) {
     for (const Case& c : cases) {
         FakeLibrary lib(c.answer);
         s.ply = c.ply;
-        egbb_ply_limit = c.ply;
         int score = 1;
-        ASSERT_TRUE(search_probe(s, egbb_ply_limit, &score));
+        ASSERT_TRUE(search_probe(s, c.ply, &score));
         EXPECT_EQ(score, c.expect);
     }
     s.ply = 0;

@@ -4,8 +4,18 @@
 #include <unistd.h>
 
 #include "book_support.h"
+#include "driver/commands.h"
 
 namespace {
+
+// A book command with its argument words, as the interpreter runs it.
+void run_book_command(CommandResult (*cmd)(CommandArgs&), std::vector<const char*> args) {
+    std::vector<char*> words;
+    for (const char* a : args) words.push_back(const_cast<char*>(a));
+    words.push_back(nullptr);
+    CommandArgs a{words.data(), 0, false};
+    cmd(a);
+}
 
 const std::vector<BookEntry> white_section = {entry(0x10, 1, 2, 3), entry(0x20, 4, 0, 0, 0),
                                               entry(0x8000000000000000ull, 5, 6, 7, 400)};
@@ -26,7 +36,7 @@ TEST_F(BookFileTest, RecordsAreLittleEndianWhateverTheBuild) {
                                         0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,
                                         0x34, 0x12, 0x02, 0x01, 0xff, 0x00, 0x64, 0x00};
     open(bytes);
-    EXPECT_TRUE(book_on);
+    EXPECT_TRUE(book_is_open());
     EXPECT_EQ(white_count, 1);
     EXPECT_EQ(black_count, 0);
     EXPECT_EQ(read_entry(0), (entry(0x0102030405060708ull, 0x1234, 0x0102, 0xff, 100)));
@@ -58,7 +68,7 @@ TEST_F(BookFileTest, EachSectionFindsItsOwnKeysOnly) {
 TEST_F(BookFileTest, EmptyBookFindsNothing) {
     open(book_bytes({}, {}));
     BookEntry got;
-    EXPECT_TRUE(book_on);
+    EXPECT_TRUE(book_is_open());
     EXPECT_FALSE(find_entry(0, 0, &got));
     EXPECT_FALSE(find_entry(~0ull, 1, &got));
 }
@@ -99,11 +109,10 @@ TEST_F(BookFileTest, HeaderCutShortOrHugeIsRefused) {
     const std::string path = dir.file("book.dat");
     for (const auto& c : cases) {
         write_file(path, c.bytes);
-        book_on = true;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(open_book_file(path.c_str())) << c.why;
         EXPECT_EQ(capture_stdout_end(), "book file " + path + " " + c.why + "!\n");
-        EXPECT_FALSE(book_on);
+        EXPECT_FALSE(book_is_open());
         EXPECT_EQ(white_count, 0);
         BookEntry got;
         for (uint64_t key : {0ull, 0x10ull, 0x8000000000000000ull, ~0ull}) {
@@ -114,9 +123,8 @@ TEST_F(BookFileTest, HeaderCutShortOrHugeIsRefused) {
 }
 
 TEST_F(BookFileTest, NoBookFileMeansBookOff) {
-    book_on = true;
     EXPECT_FALSE(open_book_file(dir.file("missing.dat").c_str()));
-    EXPECT_FALSE(book_on);
+    EXPECT_FALSE(book_is_open());
     BookEntry got;
     EXPECT_FALSE(find_entry(0x10, 0, &got));
 }
@@ -131,7 +139,7 @@ TEST_F(BookFileTest, OnlyRegularFilesAreOpened) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(open_book_file(path.c_str()));
         EXPECT_EQ(capture_stdout_end(), "book file " + path + " is not a regular file!\n");
-        EXPECT_FALSE(book_on);
+        EXPECT_FALSE(book_is_open());
     }
 }
 
@@ -146,33 +154,37 @@ TEST_F(BookFileTest, WritingTheOpenBookOpensItAgain) {
     build_book(board, pgn.c_str(), (dir.path + "/./book.dat").c_str(), 10, 20, "both");
     capture_stdout_end();
     uint64_t after_d5 = board.hash_key;
-    EXPECT_TRUE(book_on);
+    EXPECT_TRUE(book_is_open());
     EXPECT_EQ(white_count, 1);
     EXPECT_EQ(black_count, 1);
     BookEntry got;
     EXPECT_TRUE(find_entry(after_d5, 1, &got));
     EXPECT_FALSE(find_entry(white_section[0].key, 0, &got));
 
-    // merge into it, with the book switched off: it stays off.
+    // merge into it (the command), with the book switched off: it stays off.
     write_file(dir.file("a.dat"), book_bytes(white_section, {}));
-    book_on = false;
+    set_book_use(false);
+    const std::string a = dir.file("a.dat"), book = dir.file("book.dat");
     testing::internal::CaptureStdout();
-    merge_books(dir.file("a.dat").c_str(), dir.file("a.dat").c_str(), dir.file("book.dat").c_str(), 1, 1);
+    run_book_command(cmd_merge, {a.c_str(), a.c_str(), book.c_str(), "1", "1"});
     capture_stdout_end();
-    EXPECT_FALSE(book_on);
+    EXPECT_TRUE(book_is_open());
+    EXPECT_FALSE(book_use());
     EXPECT_EQ(white_count, 3);
     EXPECT_EQ(black_count, 0);
     EXPECT_TRUE(find_entry(white_section[2].key, 0, &got));
     EXPECT_EQ(got.wins, 10);
 
-    // Without a book at start-up, one built under its name is used from then on.
+    // Without a book at start-up, one built under its name (the command) is used from then on.
     close_book();
     std::remove(dir.file("book.dat").c_str());
     EXPECT_FALSE(open_book_file(dir.file("book.dat").c_str()));
+    set_book_use(false);
     testing::internal::CaptureStdout();
-    build_book(board, pgn.c_str(), dir.file("book.dat").c_str(), 10, 20, "both");
+    run_book_command(cmd_build, {pgn.c_str(), book.c_str(), "10", "20", "both"});
     capture_stdout_end();
-    EXPECT_TRUE(book_on);
+    EXPECT_TRUE(book_is_open());
+    EXPECT_TRUE(book_use());
     EXPECT_TRUE(find_entry(after_d5, 1, &got));
     // A book written elsewhere leaves the open one alone.
     testing::internal::CaptureStdout();

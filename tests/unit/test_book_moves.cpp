@@ -130,6 +130,7 @@ TEST_F(BookMovesTest, EqualMovesAreChosenInVaryingProportions) {
 
 TEST_F(BookMovesTest, BookCommand) {
     use_book({entry(key_after(nullptr, {"e4"}), 1, 0, 0)}, {});
+    set_book_use(true);   // as the start-up does with a book opened
     new_game(main_board);
     auto command = [](std::vector<const char*> args) {
         std::vector<char*> words;
@@ -148,12 +149,12 @@ TEST_F(BookMovesTest, BookCommand) {
               0u)
         << text;
     EXPECT_EQ(command({"off"}), "");
-    EXPECT_FALSE(book_on);
+    EXPECT_FALSE(book_use());
     EXPECT_EQ(command({}), "");
     EXPECT_EQ(command({"whatever"}), "");
-    EXPECT_FALSE(book_on);
+    EXPECT_FALSE(book_use());
     EXPECT_EQ(command({"on"}), "");
-    EXPECT_TRUE(book_on);
+    EXPECT_TRUE(book_use());
 }
 
 }  // namespace

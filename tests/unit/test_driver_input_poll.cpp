@@ -6,8 +6,11 @@
 
 #include "driver/console.h"
 #include "driver/input_poll.h"
+#include "driver/game_search.h"
 #include "driver/state.h"
-#include "search/search.h"
+#include "search/poll.h"
+#include "search/root_record.h"
+#include "search/searcher.h"
 #include "search/time_control.h"
 
 namespace {
@@ -37,19 +40,29 @@ struct Limits {
     int search_time, max_time, fail_low, elapsed;
 };
 
+// The poll reads the running search's record: its request (the driver's hooks), limits
+// and fail-low state.
+SearchRequest request = [] {
+    SearchRequest r;
+    r.hooks = driver_hooks();
+    return r;
+}();
+
 void set_limits(const Limits& l) {
-    time_control.infinite = l.infinite;
-    time_control.search_time = l.search_time;
-    time_control.max_time = l.max_time;
-    root_fail_low = l.fail_low;
-    abort_search = 0;
+    root_state.request = &request;
+    root_state.infinite = l.infinite;
+    time_limits.search_time = l.search_time;
+    time_limits.max_time = l.max_time;
+    root_state.fail_low = l.fail_low;
+    search_control.stop = 0;
 }
 
 bool reset_limits() {
-    bool result = abort_search != 0;
-    abort_search = 0;
-    root_fail_low = 0;
-    time_control.infinite = false;
+    bool result = search_control.stop != 0;
+    search_control.stop = 0;
+    root_state.fail_low = 0;
+    root_state.infinite = false;
+    root_state.request = nullptr;
     return result;
 }
 
@@ -66,7 +79,7 @@ bool polled(const Limits& l, int32_t* moved = nullptr) {
     set_limits(l);
     PipedInput input;
     const int32_t before = get_time();
-    search_start_time = before - l.elapsed;
+    root_state.start_time = before - l.elapsed;
     poll_search(*main_searcher);
     if (moved) *moved = ms_since(before);
     return reset_limits();
@@ -105,22 +118,21 @@ TEST(InputPoll, IntervalFollowsTheNodeRate) {
 }
 
 TEST(InputPoll, LinesAreInterpretedAndStopTheSearch) {
-    time_control.infinite = true;
-    search_start_time = get_time();
+    set_limits({true, 0, 0, 0, 0});
+    root_state.start_time = get_time();
     pv_style = 0;
     {
         PipedInput input;
         input.write_text("pvstyle 1\n");
         poll_search(*main_searcher);
         EXPECT_EQ(pv_style, 1);
-        EXPECT_EQ(abort_search.load(), 0);
+        EXPECT_EQ(search_control.stop.load(), 0);
         input.write_text("pvstyle 0\n?\n");
         poll_search(*main_searcher);
         EXPECT_EQ(pv_style, 0);
-        EXPECT_NE(abort_search.load(), 0);
+        EXPECT_NE(search_control.stop.load(), 0);
     }
-    abort_search = 0;
-    time_control.infinite = false;
+    reset_limits();
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "driver/command_stream.h"
+#include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
 #include "search/threads.h"
-#include "search/time_control.h"
 #include "test_support.h"
 
 namespace {
@@ -57,12 +58,35 @@ TEST(DriverClock, DifferencesHoldAcrossTheWrap) {
     for (const Case& c : cases) EXPECT_EQ(clock_diff(c.later, c.earlier), c.want) << c.later << " " << c.earlier;
 }
 
+// The names a help line is about: its first word ("mt/cores" names two).
+std::vector<std::string> help_names(const std::string& line) {
+    const std::string first = line.substr(0, line.find_first_of(" \n"));
+    std::vector<std::string> names;
+    for (size_t from = 0;;) {
+        const size_t slash = first.find('/', from);
+        names.push_back(first.substr(from, slash - from));
+        if (slash == std::string::npos) return names;
+        from = slash + 1;
+    }
+}
+
+TEST(DriverInterpreter, HelpNamesEveryCommandOfTheTable) {
+    std::set<std::string> helped, table;
+    for (int i = 0; help_line(i); i++)
+        for (const std::string& name : help_names(help_line(i))) helped.insert(name);
+    for (int i = 0; command_name(i); i++) table.insert(command_name(i));
+    for (const std::string& name : table) EXPECT_TRUE(helped.count(name)) << "no help line for " << name;
+    for (const std::string& name : helped) EXPECT_TRUE(table.count(name)) << "help for no command: " << name;
+    EXPECT_EQ(help_names("mt/cores auto -- Automatically detect number of threads"),
+              (std::vector<std::string>{"mt", "cores"}));
+}
+
 TEST(DriverInterpreter, MissingArgumentsAreReportedAndChangeNothing) {
-    reset_clock_settings();
+    clock_settings = ClockSettings{};
     bool r = false;
     EXPECT_EQ(run_command("level 40 5", &r), "Error (missing argument): level\n");
     EXPECT_TRUE(r);
-    EXPECT_EQ(time_control.moves_per_control, 10);
+    EXPECT_EQ(clock_settings.moves_per_control, 10);
     EXPECT_EQ(run_command("name"), "Error (missing argument): name\n");
     EXPECT_EQ(run_command("egtpath vorlane"), "Error (missing argument): egtpath\n");
     EXPECT_EQ(run_command("setboard 8/8/8/8/8/8/8/K6k w -"), "Error (missing argument): setboard\n");
@@ -124,14 +148,14 @@ TEST(DriverInterpreter, ForceGoAndExit) {
     EXPECT_EQ(engine_side, 2);
     analysis_mode = true;
     bool r = false;
-    time_control.infinite = false;
+    game_search.infinite = false;
     EXPECT_EQ(run_command("exit name a", &r), "Hello a!\n");   // no search: just leaves analysis mode
     EXPECT_TRUE(r);
     EXPECT_FALSE(analysis_mode);
-    time_control.infinite = true;
+    game_search.infinite = true;
     EXPECT_EQ(run_command("exit name a", &r), "");              // stops the analysis search at once
     EXPECT_FALSE(r);
-    time_control.infinite = false;
+    game_search.infinite = false;
 }
 
 TEST(DriverInterpreter, CompleteCommandsOnlyWaitsForArguments) {
@@ -160,43 +184,43 @@ TEST(DriverInterpreter, CompleteCommandsOnlyWaitsForArguments) {
 }
 
 TEST(DriverInterpreter, ClockCommands) {
-    reset_clock_settings();
+    clock_settings = ClockSettings{};
     run_command("level 40 5 0");
-    EXPECT_EQ(time_control.moves_per_control, 40);
-    EXPECT_EQ(time_control.time_left, 300000);
-    EXPECT_EQ(time_control.opp_time_left, 300000);
-    EXPECT_EQ(time_control.increment, 0);
+    EXPECT_EQ(clock_settings.moves_per_control, 40);
+    EXPECT_EQ(clock_settings.time_left, 300000);
+    EXPECT_EQ(clock_settings.opp_time_left, 300000);
+    EXPECT_EQ(clock_settings.increment, 0);
     run_command("st 5");
-    EXPECT_EQ(time_control.fixed_time, 5000);
-    EXPECT_EQ(time_control.fixed_depth, 64);
+    EXPECT_EQ(clock_settings.fixed_time, 5000);
+    EXPECT_EQ(clock_settings.fixed_depth, 64);
     run_command("sd 6");
-    EXPECT_EQ(time_control.fixed_time, no_time_limit);
-    EXPECT_EQ(time_control.fixed_depth, 6);
+    EXPECT_EQ(clock_settings.fixed_time, no_time_limit);
+    EXPECT_EQ(clock_settings.fixed_depth, 6);
     run_command("st 2 level 0 2:30 12");
-    EXPECT_EQ(time_control.moves_per_control, 0);
-    EXPECT_EQ(time_control.time_left, 150000);
-    EXPECT_EQ(time_control.increment, 12000);
-    EXPECT_EQ(time_control.fixed_time, no_time_limit);
-    EXPECT_EQ(time_control.fixed_depth, 64);
+    EXPECT_EQ(clock_settings.moves_per_control, 0);
+    EXPECT_EQ(clock_settings.time_left, 150000);
+    EXPECT_EQ(clock_settings.increment, 12000);
+    EXPECT_EQ(clock_settings.fixed_time, no_time_limit);
+    EXPECT_EQ(clock_settings.fixed_depth, 64);
     run_command("level 1 3:xx 0.5");   // seconds that do not read count 0
-    EXPECT_EQ(time_control.time_left, 180000);
-    EXPECT_EQ(time_control.increment, 500);
+    EXPECT_EQ(clock_settings.time_left, 180000);
+    EXPECT_EQ(clock_settings.increment, 500);
     run_command("time 12345 otim 678");
-    EXPECT_EQ(time_control.time_left, 123450);
-    EXPECT_EQ(time_control.opp_time_left, 6780);
+    EXPECT_EQ(clock_settings.time_left, 123450);
+    EXPECT_EQ(clock_settings.opp_time_left, 6780);
     run_command("st 99999999999 time 999999999");   // clipped, not overflowed
-    EXPECT_EQ(time_control.fixed_time, INT32_MAX);
-    EXPECT_EQ(time_control.time_left, INT32_MAX);
+    EXPECT_EQ(clock_settings.fixed_time, INT32_MAX);
+    EXPECT_EQ(clock_settings.time_left, INT32_MAX);
     run_command("time -50");
-    EXPECT_EQ(time_control.time_left, -500);
-    reset_clock_settings();
+    EXPECT_EQ(clock_settings.time_left, -500);
+    clock_settings = ClockSettings{};
 }
 
 // A long text given piece by piece behaves as one command stream wherever the
 // buffer boundaries fall.
 TEST(DriverCommandStream, BoundariesNeverSplitACommandFromItsArguments) {
     for (int shift = 0; shift < 300; shift++) {
-        reset_clock_settings();
+        clock_settings = ClockSettings{};
         CommandStream s;
         stream_begin(s);
         bool many_words = shift >= 150;
@@ -211,13 +235,13 @@ TEST(DriverCommandStream, BoundariesNeverSplitACommandFromItsArguments) {
         stream_append(s, "level\n40 5:30\n");
         stream_append(s, "2 sd\n7 time 100\n");
         EXPECT_TRUE(stream_finish(s));
-        EXPECT_EQ(time_control.moves_per_control, 40) << shift;
-        EXPECT_EQ(time_control.time_left, 1000) << shift;
-        EXPECT_EQ(time_control.opp_time_left, 330000) << shift;
-        EXPECT_EQ(time_control.increment, 2000) << shift;
-        EXPECT_EQ(time_control.fixed_depth, 7) << shift;
+        EXPECT_EQ(clock_settings.moves_per_control, 40) << shift;
+        EXPECT_EQ(clock_settings.time_left, 1000) << shift;
+        EXPECT_EQ(clock_settings.opp_time_left, 330000) << shift;
+        EXPECT_EQ(clock_settings.increment, 2000) << shift;
+        EXPECT_EQ(clock_settings.fixed_depth, 7) << shift;
     }
-    reset_clock_settings();
+    clock_settings = ClockSettings{};
 }
 
 TEST(DriverCommandStream, LongWordsAndStops) {
@@ -232,14 +256,14 @@ TEST(DriverCommandStream, LongWordsAndStops) {
     EXPECT_TRUE(stream_finish(s));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hello " + word + "!\n");
 
-    time_control.infinite = true;   // "exit" during an analysis search says stop
+    game_search.infinite = true;   // "exit" during an analysis search says stop
     stream_begin(s);
     testing::internal::CaptureStdout();
     stream_append(s, "name a exit name b\n");
     for (int i = 0; i < 20; i++) stream_append(s, (std::string(200, ' ') + "name c\n").c_str());
     EXPECT_FALSE(stream_finish(s));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hello a!\n");
-    time_control.infinite = false;
+    game_search.infinite = false;
     analysis_mode = false;
 }
 
@@ -257,10 +281,10 @@ TEST(DriverInterpreter, LevelIncrementInMilliseconds) {
         {"2147484", INT32_MAX}, {"99999999999999999999", INT32_MAX}, {"-99999999999.9", INT32_MIN},
     };
     for (const auto& c : cases) {
-        reset_clock_settings();
+        clock_settings = ClockSettings{};
         run_command(std::string("level 0 0:10 ") + c.increment);
-        EXPECT_EQ(time_control.increment, c.ms) << c.increment;
-        EXPECT_EQ(time_control.time_left, 10000) << c.increment;
+        EXPECT_EQ(clock_settings.increment, c.ms) << c.increment;
+        EXPECT_EQ(clock_settings.time_left, 10000) << c.increment;
     }
-    reset_clock_settings();
+    clock_settings = ClockSettings{};
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <atomic>
 
+#include "board/mate_scores.h"
 #include "hash/tt.h"
 #include "search/searcher.h"
 #include "test_support.h"
@@ -26,13 +27,14 @@ struct TtTest : ::testing::Test {
 
 TEST_F(TtTest, ProbeResultsFollowBoundDepthAndWindow) {
     struct Case {
-        int bound, entry_depth, score, probe_depth, alpha, beta, result;
+        int bound, entry_depth, score, probe_depth, alpha, beta;
+        ProbeResult result;
     } cases[] = {
-        {exact, 5, 10, 5, -50, 50, exact},
+        {exact, 5, 10, 5, -50, 50, cutoff_exact},
         {exact, 5, 10, 6, -50, 50, hash_hit},     // too shallow, not an upper bound
-        {lower, 5, 60, 5, -50, 50, lower},
+        {lower, 5, 60, 5, -50, 50, cutoff_lower},
         {lower, 5, 40, 5, -50, 50, hash_hit},       // lower bound below beta
-        {upper, 5, -60, 5, -50, 50, upper},
+        {upper, 5, -60, 5, -50, 50, cutoff_upper},
         {upper, 5, -40, 5, -50, 50, avoid_null},    // upper bound inside the window
         {upper, 5, -60, 6, -50, 50, avoid_null},    // too shallow by one: still avoid_null
         {upper, 5, -60, 10, -50, 50, hash_hit},     // more than 4 plies too shallow
@@ -57,7 +59,7 @@ TEST_F(TtTest, MissAndSidesApart) {
     EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), no_entry);
     tt_store(white, key_a, 4, 0, exact, 17, move_a, 1);
     EXPECT_EQ(tt_probe(black, key_a, 1, 0, -30000, 30000, &r), no_entry);
-    EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), exact);
+    EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), cutoff_exact);
     EXPECT_EQ(r.mate_threat, 1);
 }
 
@@ -131,7 +133,7 @@ TEST_F(TtTest, SizingKeepsTheOldTableWhenAllocationFails) {
     EXPECT_FALSE(set_tt_size(1000));                 // not a power of two
     EXPECT_EQ(tt_buckets(), 256u);
     TtResult r;
-    EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), exact);
+    EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), cutoff_exact);
     EXPECT_TRUE(set_tt_size(0));                     // keeps the length, clears
     EXPECT_EQ(tt_buckets(), 256u);
     EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), no_entry);
@@ -185,7 +187,7 @@ TEST(TtSizing, HtCommandReplies) {
     tt_store(white, key_a, 4, 0, exact, 33, move_a, 0);
     EXPECT_EQ(run_command("ht 100000000"), "Error (out of memory): ht 100000000, table kept at 64MB\n");
     TtResult r;
-    EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), exact);
+    EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), cutoff_exact);
     EXPECT_EQ(run_command("ht 0"), "ht 1048576 X 64 = 64MB\n");
     EXPECT_EQ(tt_probe(white, key_a, 1, 0, -30000, 30000, &r), no_entry);
     EXPECT_EQ(run_command("ht -3"), "Error (bad size): ht -3\n");

@@ -27,7 +27,7 @@ const MateCase mates[] = {
 
 TEST(SearchMates, FoundAndShownOnTheMateScale) {
     for (const MateCase& c : mates) {
-        SearchResult r = search_position(c.fen, 2 * c.n + 1);
+        SearchRun r = search_position(c.fen, 2 * c.n + 1);
         EXPECT_EQ(r.score, 10000 - 2 * c.n) << c.fen;
         EXPECT_NE(r.move, 0u);
     }
@@ -36,7 +36,7 @@ TEST(SearchMates, FoundAndShownOnTheMateScale) {
 TEST(SearchMates, DefenderSeesTheLoss) {
     for (const MateCase& c : mates) {
         if (c.n < 2) continue;
-        SearchResult r = search_position(c.fen, 2 * c.n, 1, c.first);
+        SearchRun r = search_position(c.fen, 2 * c.n, 1, c.first);
         EXPECT_EQ(r.score, -(9999 - 2 * (c.n - 1))) << c.fen << " after " << c.first;
     }
 }
@@ -44,12 +44,12 @@ TEST(SearchMates, DefenderSeesTheLoss) {
 TEST(SearchRoot, NoMovesAndSingleMove) {
     // Mated and stalemated: nothing to search.
     for (const char* fen : {"R5k1/5ppp/8/8/8/8/8/7K b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
-        SearchResult r = search_position(fen, 6, 0);
+        SearchRun r = search_position(fen, 6, 0);
         EXPECT_EQ(r.move, 0u);
         EXPECT_EQ(r.output, "no moves\n") << fen;
     }
     // One legal move: played at once, one thinking line at depth 1, score 0, no statistics.
-    SearchResult r = search_position("7k/8/8/8/8/8/6q1/7K w - - 0 1", 6, 0);
+    SearchRun r = search_position("7k/8/8/8/8/8/6q1/7K w - - 0 1", 6, 0);
     EXPECT_EQ(r.move, make_move(0x07, 0x16, white_king, black_queen));
     const std::string line = "1 0 0 0  Kh1xg2\n";
     EXPECT_EQ(r.output.substr(r.output.size() - line.size()), line);
@@ -57,21 +57,20 @@ TEST(SearchRoot, NoMovesAndSingleMove) {
 }
 
 TEST(SearchRoot, DepthLimitAndStatistics) {
-    SearchResult r = search_position(start_position, 5, 0);
-    EXPECT_EQ(search_depth, 5);
+    SearchRun r = search_position(start_position, 5, 0);
+    EXPECT_EQ(r.depth, 5);
     EXPECT_NE(r.output.find("[sd = 5 , hply = 0]\n"), std::string::npos);
     EXPECT_NE(r.output.find("\n5 "), std::string::npos);
     EXPECT_EQ(r.output.find("\n6 "), std::string::npos);
     EXPECT_NE(r.output.find("nodes = "), std::string::npos);
     EXPECT_NE(r.output.find("lazy_eval = "), std::string::npos);
-    search_position(start_position, 1, 0);
-    EXPECT_EQ(search_depth, 2);   // one iteration of two plies is still searched
+    EXPECT_EQ(search_position(start_position, 1, 0).depth, 2);   // one iteration of two plies is still searched
 }
 
 TEST(SearchRoot, FixedDepthIsDeterministic) {
     const char* fen = "r1bqkb1r/1ppp1ppp/p1n5/1B2p3/3Pn3/5N2/PPP2PPP/RNBQ1RK1 w kq - 0 1";
-    SearchResult a = search_position(fen, 7, 0);
-    SearchResult b = search_position(fen, 7, 0);
+    SearchRun a = search_position(fen, 7, 0);
+    SearchRun b = search_position(fen, 7, 0);
     EXPECT_EQ(a.nodes, b.nodes);
     EXPECT_EQ(a.move, b.move);
     // The thinking lines differ only in their time column.
@@ -96,7 +95,7 @@ TEST(SearchRoot, FixedDepthIsDeterministic) {
 
 TEST(SearchDraws, PerpetualCheckAndFiftyMoves) {
     // Two rooks down and mated on the back rank otherwise: Qg5+ Kh8 Qf6+ repeats.
-    SearchResult r = search_position("5rk1/5p1p/8/8/8/4Q3/qr4PP/7K w - - 0 1", 8);
+    SearchRun r = search_position("5rk1/5p1p/8/8/8/4Q3/qr4PP/7K w - - 0 1", 8);
     EXPECT_EQ(r.score, 0);
     EXPECT_EQ(r.move, make_move(0x24, 0x46, white_queen));
     // Fifty-move counter at 100: every reply is a draw at once.
@@ -116,7 +115,7 @@ TEST(SearchSafety, DiscoveredCheckByASliderOnA1) {
     undo_move(s);
     do_move(s, legal_move(s, "a2c4"));
     EXPECT_EQ(s.history[s.hply - 1].checks, 3);
-    SearchResult r = search_position("5R2/2K5/1pP5/4k2p/3pp3/2p4N/B4N1b/n1R1B2b w - - 0 1", 8);
+    SearchRun r = search_position("5R2/2K5/1pP5/4k2p/3pp3/2p4N/B4N1b/n1R1B2b w - - 0 1", 8);
     EXPECT_NE(r.move, 0u);
 }
 

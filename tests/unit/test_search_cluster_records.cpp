@@ -9,6 +9,7 @@
 #include "hash/tt.h"
 #include "hash/tt_share.h"
 #include "search/cluster_records.h"
+#include "search/request.h"
 #include "test_support.h"
 
 namespace {
@@ -57,8 +58,8 @@ TEST(ClusterRecords, ReceivedMessagesAreCheckedByKindSizeAndDirection) {
     }
 }
 
-// The request carries the position from its last irreversible move, so the other process
-// sees the same key, clocks and repetitions.
+// The request carries the search request's fields and the position from its last
+// irreversible move, so the other process sees the same key, clocks and repetitions.
 TEST(ClusterRecords, SearchRequestRebuildsThePositionAndItsHistory) {
     struct Case {
         const char* fen;
@@ -80,19 +81,40 @@ TEST(ClusterRecords, SearchRequestRebuildsThePositionAndItsHistory) {
         SCOPED_TRACE(c.moves);
         Searcher& s = board_at(c.fen);
         play_moves(s, c.moves);
-        const Move filter[2] = {legal_moves(s)[0], legal_moves(s)[1]};
-        ClusterSearch r;
-        make_search_request(r, s, 5, c.depth, filter, 2);
-        EXPECT_EQ(check_message(&r, sizeof r, 0, 1), uint32_t(msg_search));
-        ASSERT_TRUE(set_up_request(target, r));
+        SearchRequest q;
+        q.mode = mode_ponder;
+        q.clock.fixed_depth = c.depth;
+        q.clock.time_left = 1234;
+        q.clock.depth_with_clock = true;
+        q.node_limit = 99999;
+        q.mate_limit = 3;
+        q.use_book = true;
+        q.use_bitbases = false;
+        q.root_moves.count = 2;
+        q.root_moves.moves[0] = legal_moves(s)[0];
+        q.root_moves.moves[1] = legal_moves(s)[1];
+        ClusterSearch m;
+        make_search_request(m, s, q, 5);
+        EXPECT_EQ(check_message(&m, sizeof m, 0, 1), uint32_t(msg_search));
+        SearchRequest got;
+        ASSERT_TRUE(set_up_request(target, got, m));
         EXPECT_EQ(fen_of(target), fen_of(s));
         EXPECT_EQ(target.hash_key, s.hash_key);
         EXPECT_EQ(target.fifty, s.fifty);
         EXPECT_EQ(is_draw(target), is_draw(s));
-        EXPECT_EQ(r.move_count, s.fifty < s.hply ? s.fifty : s.hply);
-        EXPECT_EQ(r.depth_limit, c.depth);
-        EXPECT_EQ(r.filter_count, 2);
-        EXPECT_EQ(r.filter[1], filter[1]);
+        EXPECT_EQ(m.move_count, s.fifty < s.hply ? s.fifty : s.hply);
+        EXPECT_EQ(got.mode, mode_ponder);
+        EXPECT_EQ(got.clock.fixed_depth, c.depth);
+        EXPECT_EQ(got.clock.time_left, 1234);
+        EXPECT_TRUE(got.clock.depth_with_clock);
+        EXPECT_EQ(got.node_limit, 99999);
+        EXPECT_EQ(got.mate_limit, 3);
+        EXPECT_FALSE(got.use_bitbases);
+        EXPECT_FALSE(got.use_book);   // the other processes have no book
+        EXPECT_EQ(got.hooks.check_input, nullptr);
+        EXPECT_EQ(got.hooks.print_thinking, nullptr);
+        ASSERT_EQ(got.root_moves.count, 2);
+        EXPECT_EQ(got.root_moves.moves[1], q.root_moves.moves[1]);
     }
 }
 
@@ -100,10 +122,12 @@ TEST(ClusterRecords, BadSearchRequestsAreRefused) {
     Searcher& s = board_at(start_position);
     play_moves(s, "g1f3 g8f6");
     ClusterSearch good;
-    make_search_request(good, s, 1, 10, nullptr, 0);
+    SearchRequest q;
+    make_search_request(good, s, q, 1);
     static Searcher target;
     init_searcher(target);
-    ASSERT_TRUE(set_up_request(target, good));
+    SearchRequest got;
+    ASSERT_TRUE(set_up_request(target, got, good));
     const std::vector<void (*)(ClusterSearch&)> faults = {
         [](ClusterSearch& r) { r.moves[1] = make_move(0x06, 0x25, white_knight); },   // not Black's move
         [](ClusterSearch& r) { r.moves[0] = 0; },
@@ -111,15 +135,19 @@ TEST(ClusterRecords, BadSearchRequestsAreRefused) {
         [](ClusterSearch& r) { std::strcpy(r.fen, "8/8/8/8/8/8/8/8 w - - 0 1"); },     // no kings
         [](ClusterSearch& r) { r.move_count = cluster_history_moves + 1; },
         [](ClusterSearch& r) { r.move_count = -1; },
-        [](ClusterSearch& r) { r.filter_count = max_moves + 1; },
-        [](ClusterSearch& r) { r.depth_limit = 0; },
-        [](ClusterSearch& r) { r.depth_limit = 65; },
+        [](ClusterSearch& r) { r.root_move_count = max_moves + 1; },
+        [](ClusterSearch& r) { r.fixed_depth = 0; },
+        [](ClusterSearch& r) { r.fixed_depth = 65; },
+        [](ClusterSearch& r) { r.mode = 7; },
+        [](ClusterSearch& r) { r.use_bitbases = 2; },
+        [](ClusterSearch& r) { r.depth_with_clock = -1; },
+        [](ClusterSearch& r) { r.node_limit = -5; },
     };
     for (size_t i = 0; i < faults.size(); i++) {
         SCOPED_TRACE(i);
         ClusterSearch bad = good;
         faults[i](bad);
-        EXPECT_FALSE(set_up_request(target, bad));
+        EXPECT_FALSE(set_up_request(target, got, bad));
     }
 }
 

@@ -46,7 +46,7 @@ TEST(SearchPicker, NextScorePassesMatchSelectBest) {
 // Every move the picker hands out, in order (by its quick path when asked).
 std::vector<Move> picked(Searcher& s, Move hash = 0, Move k0 = 0, Move k1 = 0, bool quick = false) {
     SearchNode& n = *s.current_node;
-    n.gen_status = picker_new;
+    n.stage = picker_new;
     n.hash_move = hash;
     n.killer[0] = k0;
     n.killer[1] = k1;

@@ -11,7 +11,6 @@ struct QResult {
 
 QResult quiesce(const char* fen, int qcheck_depth, int alpha = -infinity_score, int beta = infinity_score) {
     Searcher& s = main_searcher_at(fen);
-    plain_search_state();
     s.nodes = s.qnodes = 0;
     SearchNode& n = s.stack[0];
     n.alpha = alpha;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "search/picker.h"
 #include "search/split.h"
 #include "search/threads.h"
 #include "search_support.h"
@@ -38,7 +39,7 @@ Searcher& split_candidate() {
     n.best_move = 0;
     n.hash_flag = exact;
     n.legal_moves = 1;
-    n.gen_status = 5;
+    n.stage = picking_quiets;
     n.search_state = state_moves;
     processors[0].searcher = &s;
     processors[0].state = processor_go;
@@ -114,15 +115,16 @@ TEST(SearchSplit, TakesEveryWaitingThreadAndItself) {
 TEST(SearchSplit, RefusedNodes) {
     struct Case {
         const char* what;
-        int depth_plies, idle, stop, split_ply, gen_status;
+        int depth_plies, idle, stop, split_ply;
+        PickerStage stage;
     };
     const Case cases[] = {
-        {"depth at smp_depth", 4, 3, 0, 1, 5},
-        {"nobody waiting", 6, 0, 0, 1, 5},
-        {"stopped", 6, 3, 1, 1, 5},
-        {"a copy's own split node", 6, 3, 0, 2, 5},
-        {"losing captures stage", 6, 3, 0, 1, 6},
-        {"evasions", 6, 3, 0, 1, 7},
+        {"depth at smp_depth", 4, 3, 0, 1, picking_quiets},
+        {"nobody waiting", 6, 0, 0, 1, picking_quiets},
+        {"stopped", 6, 3, 1, 1, picking_quiets},
+        {"a copy's own split node", 6, 3, 0, 2, picking_quiets},
+        {"losing captures stage", 6, 3, 0, 1, picking_bad_captures},
+        {"evasions", 6, 3, 0, 1, picking_evasions},
     };
     smp_depth = 4;
     Searcher owner_stand_in;
@@ -134,7 +136,7 @@ TEST(SearchSplit, RefusedNodes) {
         s.stop = c.stop;
         s.split_ply = c.split_ply;
         s.current_node->depth = c.depth_plies * unit_depth;
-        s.current_node->gen_status = c.gen_status;
+        s.current_node->stage = c.stage;
         EXPECT_EQ(check_split(s), 0) << c.what;
         EXPECT_EQ(s.n_workers, 0) << c.what;
         EXPECT_EQ(processors[1].state, processor_wait) << c.what;
@@ -330,7 +332,7 @@ void searches_stay_sound(const std::vector<int>& thread_counts) {
         ::testing::internal::GetCapturedStdout();
         int splits = 0;
         for (const std::string& fen : fens) {
-            SearchResult r = search_position(fen.c_str(), 7, 0);
+            SearchRun r = search_position(fen.c_str(), 7, 0);
             Searcher& s = *main_searcher;
             splits += s.splits;
             std::vector<Move> legal;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "search/picker.h"
+#include "search/root_record.h"
 #include "search/split.h"
 #include "search/split_root.h"
 #include "search/threads.h"
@@ -100,10 +102,10 @@ TEST(SearchSplitRoot, HelpersTakeTheMovesInOrderWithTheAlphaOfTheirStart) {
 
     finish_with(1, 10, 300);   // move 1 fails low; its value is left for the close
     EXPECT_FALSE(root_helpers_busy());
-    const int64_t counted = root_node_counts[1];
+    const int64_t counted = root_state.node_counts[1];
     close_root_share(s, false);
     EXPECT_EQ(s.nodes, 300) << "the values not read are counted at the close";
-    EXPECT_EQ(root_node_counts[1], counted + 300);
+    EXPECT_EQ(root_state.node_counts[1], counted + 300);
     EXPECT_FALSE(root_moves_to_take());
     EXPECT_EQ(take_root_move(), -1);
     processors[3].state = processor_wait;
@@ -130,7 +132,7 @@ TEST(SearchSplitRoot, SlotZeroStaysOutOfTheRootCopiesSplitPoints) {
     SearchNode& n = *c.current_node;
     n.depth = 6 * unit_depth;
     n.legal_moves = 1;
-    n.gen_status = 5;
+    n.stage = picking_quiets;
     n.best_score = -40;
     n.hash_flag = upper;
     n.search_state = state_moves;

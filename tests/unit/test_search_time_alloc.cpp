@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "board/board.h"
-#include "search/search.h"
 #include "search/time_control.h"
 
 namespace {
@@ -15,23 +13,17 @@ struct Clock {
     int setup;
 };
 
-std::string allocate(const Clock& c, int hply) {
-    time_control.moves_per_control = c.mps;
-    time_control.increment = c.inc;
-    time_control.time_left = c.time_left;
-    time_control.fixed_time = c.fixed_time;
-    time_control.fixed_depth = c.fixed_depth;
-    time_control.pondering = c.pondering;
-    setup_flag = c.setup;
+// A prediction search (before pondering) gets a quarter; a set-up doubles the soft limit.
+std::string allocate(const Clock& c, int hply, bool quiet = false) {
+    ClockSettings clock;
+    clock.moves_per_control = c.mps;
+    clock.increment = c.inc;
+    clock.time_left = c.time_left;
+    clock.fixed_time = c.fixed_time;
+    clock.fixed_depth = c.fixed_depth;
     ::testing::internal::CaptureStdout();
-    allocate_time(hply);
+    allocate_time(clock, c.pondering ? mode_predict : mode_think, c.setup != 0, quiet, hply);
     return ::testing::internal::GetCapturedStdout();
-}
-
-// The clock settings the other tests expect, after a test that changed them.
-void restore_clock() {
-    setup_flag = 0;
-    reset_clock_settings();
 }
 
 TEST(AllocateTime, ReportLinesAndLimits) {
@@ -76,14 +68,11 @@ TEST(AllocateTime, ReportLinesAndLimits) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(allocate(c.clock, c.hply), c.line) << c.what;
-        EXPECT_EQ(time_control.search_time.load(), c.st) << c.what;
-        EXPECT_EQ(time_control.max_time.load(), c.mt) << c.what;
+        EXPECT_EQ(time_limits.search_time.load(), c.st) << c.what;
+        EXPECT_EQ(time_limits.max_time.load(), c.mt) << c.what;
     }
-    pv_style = 1;
-    EXPECT_EQ(allocate(cases[0].clock, 0), "");
-    EXPECT_EQ(time_control.search_time.load(), 7088);
-    pv_style = 0;
-    restore_clock();
+    EXPECT_EQ(allocate(cases[0].clock, 0, true), "");
+    EXPECT_EQ(time_limits.search_time.load(), 7088);
 }
 
 // Clock values at the ends of the int32 range: the budget is worked out in 64 bits and
@@ -114,10 +103,9 @@ TEST(AllocateTime, HugeValuesAreClippedNotWrapped) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(allocate(c.clock, c.hply), c.line) << c.what;
-        EXPECT_EQ(time_control.search_time.load(), c.st) << c.what;
-        EXPECT_EQ(time_control.max_time.load(), c.mt) << c.what;
+        EXPECT_EQ(time_limits.search_time.load(), c.st) << c.what;
+        EXPECT_EQ(time_limits.max_time.load(), c.mt) << c.what;
     }
-    restore_clock();
 }
 
 // Near the flag both limits leave 150 ms of the clock (a limit is seen only at the next
@@ -148,10 +136,9 @@ TEST(AllocateTime, SmallClocksKeepAReserve) {
     };
     for (const Case& c : cases) {
         allocate(c.clock, c.hply);
-        EXPECT_EQ(time_control.search_time.load(), c.st) << c.what;
-        EXPECT_EQ(time_control.max_time.load(), c.mt) << c.what;
+        EXPECT_EQ(time_limits.search_time.load(), c.st) << c.what;
+        EXPECT_EQ(time_limits.max_time.load(), c.mt) << c.what;
     }
-    restore_clock();
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// The searches the dialogues start: a request made from the driver's settings, and the
+// marks a result leaves on the game (the book window, the set-up's double time).
+#pragma once
+#include "search/request.h"
+
+struct Board;
+
+// The hooks of every dialogue's search: the input poll and the thinking lines.
+SearchHooks driver_hooks();
+// A request of this mode for a search of root: the clock settings, the book while root is
+// within its window, the output style, the double time after a set-up, the hooks.
+SearchRequest game_request(const Board& root, SearchMode mode);
+// The search of the main Searcher's position; a book move moves the book window there,
+// a searched move spends the set-up's double time.
+SearchResult run_search(const SearchRequest& r);

@@ -1,0 +1,94 @@
+// The search's contract: what a caller asks for (SearchRequest), what may change while
+// the search runs (SearchControl) and what it answers (SearchResult).
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include "board/search_records.h"
+#include "search/search_hooks.h"
+
+constexpr int32_t no_time_limit = 16777216;
+constexpr int32_t no_depth_limit = 64;   // "sd" and "go" without a depth
+// Of the clock near the flag, what both limits leave untouched: the search sees a limit
+// only at its next input poll, and the move still travels to the interface.
+constexpr int32_t default_clock_reserve = 150;
+
+// The clock as the dialogue set it: XBoard's level, st, sd, time and otim, UCI's go
+// arguments and Move Overhead. The driver owns them; a request carries a copy.
+struct ClockSettings {
+    int32_t moves_per_control = 10;
+    int32_t increment = 0;
+    int32_t time_left = 60000;
+    int32_t opp_time_left = 60000;
+    int32_t fixed_time = no_time_limit;
+    int32_t fixed_depth = no_depth_limit;
+    // UCI clocks: the moves to the next control as the interface counts them (0: from
+    // moves_per_control), the reserve near the flag, and a depth limit that keeps the
+    // clock's limits instead of replacing them.
+    int32_t moves_to_go = 0;
+    int32_t clock_reserve = default_clock_reserve;
+    bool depth_with_clock = false;
+};
+
+enum SearchMode : int32_t {
+    mode_think,     // the engine's move, on its clock
+    mode_predict,   // the opponent's likely move before pondering: a quarter of the time
+    mode_ponder,    // on the opponent's time: no time limit until a ponder hit
+    mode_analyse,   // no time limit, until stopped
+    mode_infinite,  // no time limit (UCI "go infinite", or go without limits)
+};
+
+enum OutputStyle : int32_t {
+    output_thinking = 0,   // thinking lines and the statistics lines
+    output_quiet = 1,      // the test-suite style: no thinking lines, one short statistics line
+};
+
+// The root moves the search may play; none: every legal move ("searchmoves").
+struct RootMoves {
+    int32_t count = 0;
+    Move moves[max_moves];
+};
+
+// What the search asks of the program around it while it runs; null: nothing.
+struct SearchHooks {
+    void (*check_input)() = nullptr;   // every input line that has arrived is carried out
+    void (*print_thinking)(const ThinkingLine& line) = nullptr;
+};
+
+struct SearchRequest {
+    SearchMode mode = mode_think;
+    ClockSettings clock;          // depth and time limits
+    int64_t node_limit = 0;       // 0: none
+    int32_t mate_limit = 0;       // moves: ends once a mate this near is found; 0: none
+    RootMoves root_moves;
+    bool use_book = false;        // a book move may be played without a search
+    bool use_bitbases = true;     // when loaded
+    OutputStyle output = output_thinking;
+    bool double_time = false;     // the first search after a set-up gets twice the time
+    bool poll_often = false;      // about ten times the polls: "stop" answered at once
+    SearchHooks hooks;
+};
+
+// The only things that change while a search runs. The search clears both as it starts.
+struct SearchControl {
+    std::atomic<int32_t> stop{0};          // the search ends at its next check
+    std::atomic<bool> ponder_hit{false};   // the ponder search is now the search for the move
+};
+
+// How the move was found.
+enum ResultKind : int32_t {
+    result_searched, result_no_moves, result_only_move, result_bitbase_move, result_book_move, result_refused
+};
+
+struct SearchResult {
+    Move move = 0;          // 0: no legal move, or no search (one was running)
+    Move ponder_move = 0;   // the reply the principal variation expects; 0: none
+    // The score of the last root move taken while the search ran on its clock (not
+    // pondering, not without time limit); the previous search's when there was none.
+    int32_t score = 0;
+    int32_t depth = 0;      // the last iteration (plies), 1 for a move given without a search
+    ResultKind kind = result_searched;
+    bool stopped = false;   // ended by a stop or the time, not at its depth limit
+    SearchCounters counters{};   // nodes and the other figures of the whole search
+    int32_t pv_length = 0;
+    Move pv[max_ply];
+};

@@ -1,0 +1,5 @@
+// The root search's record and the control of the running search.
+#include "search/root_record.h"
+
+RootSearch root_state;
+SearchControl search_control;
