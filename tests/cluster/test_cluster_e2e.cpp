@@ -128,20 +128,6 @@ TEST(ClusterXboard, SearchesMovesPondersAndAnalyses) {
     e.send("?");
     ASSERT_TRUE(until(e, "move ", &l));
     EXPECT_TRUE(std::regex_match(l, move_line)) << l;
-    // The others' nodes and table entries reach process 0, and nothing was dropped.
-    bool counted = false;
-    std::string entries;
-    for (int i = 0; i < 600 && !counted; i++) {
-        e.send("cluster");
-        ASSERT_TRUE(until(e, "cluster: 2 processes, ", &l));
-        ASSERT_TRUE(until(e, "cluster: table entries ", &entries));
-        counted = std::regex_match(l, std::regex(R"(cluster: 2 processes, [1-9]\d* nodes of the others in the last search, 0 messages dropped)"));
-        if (!counted) usleep(100000);
-    }
-    EXPECT_TRUE(counted) << l;
-    EXPECT_TRUE(std::regex_match(entries, std::regex(R"(cluster: table entries sent [1-9]\d*, received [1-9]\d*, stored \d+)")))
-        << entries;
-
     // Pondering: a hit (the predicted move) and a miss (another one).
     e.send("force");
     e.send("new");
@@ -172,6 +158,21 @@ TEST(ClusterXboard, SearchesMovesPondersAndAnalyses) {
     ASSERT_TRUE(until(e, "6 "));
     e.send("e2e4");
     ASSERT_TRUE(until(e, "6 "));
+    // While it analyses, the others' nodes and table entries reach process 0, and
+    // nothing was dropped.
+    bool counted = false;
+    std::string entries;
+    for (int i = 0; i < 600 && !counted; i++) {
+        e.send("cluster");
+        ASSERT_TRUE(until(e, "cluster: 2 processes, ", &l));
+        ASSERT_TRUE(until(e, "cluster: table entries ", &entries));
+        counted = std::regex_match(l, std::regex(R"(cluster: 2 processes, [1-9]\d* nodes of the others in the last search, 0 messages dropped)"));
+        if (!counted) usleep(100000);
+    }
+    EXPECT_TRUE(counted) << l;
+    EXPECT_TRUE(std::regex_match(entries, std::regex(R"(cluster: table entries sent [1-9]\d*, received [1-9]\d*, stored \d+)")))
+        << entries;
+
     e.send("exit");
     e.send("quit");
     ASSERT_TRUE(e.wait_for("Bye Bye"));
