@@ -38,6 +38,11 @@ inline void cluster_node() {
 void cluster_poll(const Searcher& s);
 int64_t cluster_other_nodes();   // process 0: the other processes' nodes in this search
 
+// The other processes search each iteration this many plies deeper than process 0, so
+// that their deeper entries reach its table before it gets there (rank 1: one, rank 2:
+// two, and so on by turns).
+inline int cluster_depth_lead() { return cluster_rank == 0 ? 0 : 1 + (cluster_rank - 1) % 2; }
+
 // Implemented by the driver: the settings the others take, as commands.
 void cluster_settings_text(char* text, size_t size);
 #else
@@ -48,4 +53,5 @@ inline void cluster_hold(bool) {}
 inline void cluster_node() {}
 inline void cluster_poll(const Searcher&) {}
 inline int64_t cluster_other_nodes() { return 0; }
+inline int cluster_depth_lead() { return 0; }
 #endif

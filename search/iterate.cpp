@@ -1,5 +1,6 @@
 // Iterative deepening: aspiration windows, the principal variation into the table, the
 // root order of the next iteration, and the time decisions between iterations.
+#include "search/cluster.h"
 #include "search/iterate.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ void iterate(Searcher& s) {
     for (;;) {
         rs.egbb_ply_limit = rs.egbb_mode ? rs.depth + 1 : (2 * rs.depth + 2) / 3;
         rs.depth++;
-        root.depth = unit_depth * rs.depth;
+        root.depth = unit_depth * (rs.depth + cluster_depth_lead());
         root.alpha = w.alpha;
         root.beta = w.beta;
         root_search(s);
