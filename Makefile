@@ -58,12 +58,14 @@ cluster:
 	@cmake -S . -B $(BUILD_MPI) -DCMAKE_BUILD_TYPE=Release -DVORLANE_MPI=ON -DCMAKE_CXX_COMPILER=mpicxx > /dev/null
 	@cmake --build $(BUILD_MPI) -j $(JOBS) --target vorlane knotlib knotlib-gen >&2
 
-# The cluster build's own tests: both dialogues over two processes joined by tcp.
+# The cluster build's tests: every test of make test on the cluster build started alone
+# (the ordinary engine), then its own tests, both dialogues over two processes on tcp.
 test-cluster:
 	@tools/install_deps.sh test mpi
 	@cmake -S . -B $(BUILD_MPI) -DCMAKE_BUILD_TYPE=Release -DVORLANE_MPI=ON -DCMAKE_CXX_COMPILER=mpicxx > /dev/null
 	@cmake --build $(BUILD_MPI) -j $(JOBS)
-	@cd $(BUILD_MPI) && ctest --output-on-failure -L cluster
+	@tools/prepare_run.sh $(BUILD_MPI) > /dev/null
+	@cd $(BUILD_MPI) && ctest --output-on-failure
 
 # Tables that cannot be had are refused by the engine, so the allocator answers null
 # instead of stopping the run.
