@@ -7,10 +7,11 @@ BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 BUILD_MPI ?= build-mpi
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 JOBS ?= $(shell n=$$(nproc 2> /dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps deps-test build build-all build-tests build32 play test test32 sanitize tsan fuzz bench cluster test-cluster clean
+.PHONY: all deps deps-test build build-all build-tests build32 play test test32 sanitize tsan fuzz bench install deb cluster test-cluster clean
 
 all: build
 
@@ -95,6 +96,20 @@ bench: build-all
 	  "$$b" $(BUILD) || failed="$$failed $$(basename $$b)"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "bench: failed:$$failed" >&2; exit 1; fi
+
+# The engine in PREFIX/games, its data in PREFIX/share/games/vorlane (DESTDIR: a staging
+# directory in front of both). The book and the bitbases come from run/.
+install: build
+	@tools/prepare_run.sh $(BUILD) >&2
+	@cmake --build $(BUILD) -j $(JOBS) --target vorlane_docs >&2
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The same installation under /usr as build/vorlane_VERSION_ARCH.deb.
+deb: build
+	@tools/install_deps.sh deb
+	@tools/prepare_run.sh $(BUILD) >&2
+	@cmake --build $(BUILD) -j $(JOBS) --target vorlane_docs >&2
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD32) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_MPI)

@@ -15,6 +15,27 @@ namespace {
 
 std::mutex print_lock;
 
+// The held standard output. Past its size the holding ends: so much start-up output is
+// no quiet start any more.
+char held[1 << 16];
+size_t held_length = 0;
+bool holding = false;
+
+void write_stdout(const char* text, size_t n) {
+    if (holding) {
+        if (held_length + n <= sizeof held) {
+            std::memcpy(held + held_length, text, n);
+            held_length += n;
+            return;
+        }
+        holding = false;
+        std::fwrite(held, 1, held_length, stdout);
+        held_length = 0;
+    }
+    std::fwrite(text, 1, n, stdout);
+    std::fflush(stdout);
+}
+
 constexpr char separators[] = " =\n\r\t";
 
 // Formats once and writes the text in one piece to each stream, so that concurrent
@@ -28,10 +49,7 @@ void write_out(bool to_stdout, bool to_log, const char* format, va_list ap) {
     va_end(copy);
     if (n < 0) return;
     if (size_t(n) < sizeof buffer) {
-        if (to_stdout) {
-            std::fwrite(buffer, 1, n, stdout);
-            std::fflush(stdout);
-        }
+        if (to_stdout) write_stdout(buffer, size_t(n));
         if (to_log) {
             std::fwrite(buffer, 1, n, log_file);
             std::fflush(log_file);
@@ -39,6 +57,10 @@ void write_out(bool to_stdout, bool to_log, const char* format, va_list ap) {
         return;
     }
     if (to_stdout) {
+        // Too long to hold: what is held goes first, then the text, and the holding ends.
+        std::fwrite(held, 1, held_length, stdout);
+        held_length = 0;
+        holding = false;
         va_copy(copy, ap);
         std::vfprintf(stdout, format, copy);
         va_end(copy);
@@ -115,6 +137,35 @@ void print_reserved(const char* format, ...) {
     va_start(ap, format);
     write_out(true, log_on && log_file, format, ap);
     va_end(ap);
+}
+
+void print_error(const char* format, ...) {
+    std::lock_guard<std::mutex> guard(print_lock);
+    va_list ap;
+    va_start(ap, format);
+    std::vfprintf(stderr, format, ap);
+    va_end(ap);
+    std::fflush(stderr);
+}
+
+void hold_output() {
+    std::lock_guard<std::mutex> guard(print_lock);
+    holding = true;
+}
+
+void release_output(bool write_held) {
+    std::lock_guard<std::mutex> guard(print_lock);
+    if (write_held && held_length) {
+        std::fwrite(held, 1, held_length, stdout);
+        std::fflush(stdout);
+    }
+    held_length = 0;
+    holding = false;
+}
+
+bool output_held() {
+    std::lock_guard<std::mutex> guard(print_lock);
+    return holding;
 }
 
 void open_log() {

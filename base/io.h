@@ -32,5 +32,14 @@ void print_console(const char* format, ...) __attribute__((format(printf, 1, 2))
 // print_reserved (stdout and the log).
 extern std::atomic<bool> stdout_reserved;
 void print_reserved(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void print_error(const char* format, ...) __attribute__((format(printf, 1, 2)));  // stderr only
+
+// Standard output held back: what print_std and print_console would write waits (the log
+// still gets it at once) until release_output, which writes it out or drops it. A program
+// that starts the engine sees nothing before it has said something.
+void hold_output();
+void release_output(bool write_held);
+bool output_held();
+
 void open_log();    // the first free log/logNNN.txt; no log/ directory: no log
 void close_log();   // closes and deletes the log file

@@ -5,7 +5,8 @@
 
 struct Searcher;
 
-extern char egbb_path[256];
+extern char egbb_path[256];        // where the bitbase files are read
+extern char egbb_library_dir[256]; // the library's directory: egbb_path at the first load
 extern int32_t egbb_cache_size;   // megabytes
 extern std::atomic<int32_t> egbb_load_type;   // read by every search thread
 extern std::atomic<int32_t> egbb_loaded;
@@ -17,6 +18,16 @@ extern ProbeEgbbFn probe_egbb;
 
 constexpr int egbb_name_size = 264;   // the library's path: directory, separator, file name
 
+// The library's scores: 0 a draw, a win for the side to move in d plies
+// bitbase_win_base - d, a loss in d plies its negative (d below 254).
+constexpr int bitbase_win_base = 2999;
+// The distance in plies of a probe score: + a win, - a loss, 0 a draw or no table score.
+inline int bitbase_plies(int score) {
+    if (score > bitbase_win_base - 254 && score <= bitbase_win_base) return bitbase_win_base - score;
+    if (score < -(bitbase_win_base - 254) && score >= -bitbase_win_base) return -(bitbase_win_base + score);
+    return 0;
+}
+
 extern std::atomic<bool> bitbase_loader_started;
 extern std::atomic<bool> bitbases_ready;   // the loader has finished (loaded or not)
 
@@ -24,7 +35,12 @@ void start_bitbase_loader();   // starts the loader thread; it sets bitbases_rea
 void wait_for_bitbases();      // until bitbases_ready, in 100 ms steps
 void bitbase_loader();
 int load_bitbases(const char* directory, int cache_bytes);   // bitbase/loader.cpp
+// The library of `directory`, its files read from `data_directory`.
+int load_bitbases_from(const char* directory, const char* data_directory, int cache_bytes);
+// False (and *score 99999) when the position is not covered or the library's answer is
+// junk: a score off the table's scale, or "mated" where the side to move has a move.
 bool probe_bitbases(Searcher& s, int* score);   // bitbase/probe.cpp
+extern std::atomic<int64_t> egbb_rejected;      // the junk answers so far
 bool search_probe_loaded(Searcher& s, int ply_limit, int* score);
 // Asked at every node: without bitbases the answer must cost no call. Up to ply_limit
 // (the search's egbb_ply_limit) only after moves that change the material or the pawns.

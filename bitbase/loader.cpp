@@ -2,14 +2,17 @@
 #include "bitbase/bitbase.h"
 #include "bitbase/library_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/io.h"
 
 char egbb_path[256] = "./egbb/";
+char egbb_library_dir[256] = "";
 int32_t egbb_cache_size = 4;
 std::atomic<int32_t> egbb_load_type{1};
 std::atomic<int32_t> egbb_loaded{0};
@@ -27,6 +30,10 @@ void* loader_thread(void*) {
 }  // namespace
 
 int load_bitbases(const char* directory, int cache_bytes) {
+    return load_bitbases_from(directory, directory, cache_bytes);
+}
+
+int load_bitbases_from(const char* directory, const char* data_directory, int cache_bytes) {
     size_t length = std::strlen(directory);
     size_t name_length = std::strlen(egbb_library_name);
     bool add_separator = length > 0 && directory[length - 1] != '/' && directory[length - 1] != '\\';
@@ -39,7 +46,11 @@ int load_bitbases(const char* directory, int cache_bytes) {
     if (add_separator) name[length++] = std::strchr(directory, '\\') ? '\\' : '/';
     std::memcpy(name + length, egbb_library_name, name_length + 1);
 
-    void* library = library_file_is_whole(name) ? dlopen(name, RTLD_LAZY) : nullptr;
+    // Files from elsewhere need that place to be there.
+    struct stat data_dir;
+    const bool data_there = std::strcmp(directory, data_directory) == 0 ||
+                            (stat(data_directory, &data_dir) == 0 && S_ISDIR(data_dir.st_mode));
+    void* library = data_there && library_file_is_whole(name) ? dlopen(name, RTLD_LAZY) : nullptr;
     if (!library) {
         print_std("EgbbProbe not Loaded!\n");
         return 0;
@@ -54,7 +65,7 @@ int load_bitbases(const char* directory, int cache_bytes) {
     }
     probe_egbb = probe;
     char path[sizeof egbb_path];
-    std::strncpy(path, directory, sizeof path - 1);
+    std::strncpy(path, data_directory, sizeof path - 1);
     path[sizeof path - 1] = 0;
     load(path, cache_bytes, egbb_load_type);
     return 1;
@@ -63,7 +74,10 @@ int load_bitbases(const char* directory, int cache_bytes) {
 void bitbase_loader() {
     int32_t t0 = get_time();
     int cache_bytes = int32_t(uint32_t(egbb_cache_size) << 20);
-    egbb_loaded = load_bitbases(egbb_path, cache_bytes);
+    // Code is loaded only from where the start-up configuration put the bitbases: a path
+    // a GUI names later moves the data files, not the library.
+    if (!egbb_library_dir[0]) std::snprintf(egbb_library_dir, sizeof egbb_library_dir, "%s", egbb_path);
+    egbb_loaded = load_bitbases_from(egbb_library_dir, egbb_path, cache_bytes);
     print_std("loading_time = %ds\n", (ms_since(t0)) / 1000);
     bitbases_ready = true;
 }

@@ -1,11 +1,36 @@
 // Turning a position into the bitbase library's probe call, and the search's probe.
 #include "bitbase/bitbase.h"
 #include "board/mate_scores.h"
+#include "board/movegen.h"
 #include "board/search_records.h"
+
+std::atomic<int64_t> egbb_rejected{0};
 
 namespace {
 
 constexpr int not_covered = 99999;
+constexpr int table_mated = -2999;   // the side to move is mated: a loss in 0 plies
+constexpr int table_best_win = 2998; // a mate with its next move
+
+// The side to move, in check, has no evasion. The list goes on the next node, which the
+// caller does not use yet (probes come before a node's moves).
+bool mated(Searcher& s) {
+    if (!in_check(s) || s.current_node >= &s.stack[max_ply - 1]) return false;
+    SearchNode* const here = s.current_node;
+    s.current_node = here + 1;
+    s.current_node->count = 0;
+    gen_evasions(s);
+    const bool none = s.current_node->count == 0;
+    s.current_node = here;
+    return none;
+}
+
+// What a library may answer: a draw, a win or loss within the table's scale, a mate
+// only where the side to move has no move. Anything else is junk, not a position's value.
+bool answer_holds(Searcher& s, int r) {
+    if (r < table_mated || r > table_best_win) return false;
+    return r != table_mated || mated(s);
+}
 
 // The order in which the men other than the kings are handed to the library.
 constexpr Piece probe_order[10] = {white_pawn, white_knight, white_bishop, white_rook, white_queen,
@@ -28,8 +53,13 @@ bool probe_bitbases(Searcher& s, int* score) {
         }
     int r = probe(s.player, sq64(king_square(s, white)), sq64(king_square(s, black)), args[0], args[1], args[2],
                   args[3], args[4], args[5]);
+    if (r == not_covered) return false;
+    if (!answer_holds(s, r)) {
+        egbb_rejected.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
     *score = r;
-    return r != not_covered;
+    return true;
 }
 
 bool search_probe_loaded(Searcher& s, int ply_limit, int* score) {

@@ -145,7 +145,18 @@ uint64_t pinned_men(const Board& b, int colour) {
     return set;
 }
 
+// A castling move is one of the side's castling table, with its right, out of check, its
+// squares empty and its way not attacked.
+static int is_valid_castle(const Board& b, Move m) {
+    const int i = castle_index(m);
+    const CastleWay& w = b.castle_ways[i];
+    if (i / 2 != b.player || !(b.castle & (1 << i)) || m != w.move) return 0;
+    if ((b.occupied & w.empty) || attacked(b, b.opponent, w.king_from)) return 0;
+    return castle_path_safe(b, b.opponent, w) ? 1 : 0;
+}
+
 int is_valid_move(const Board& b, Move m) {
+    if (move_is_castle(m)) return is_valid_castle(b, m);
     Square from = move_from(m), to = move_to(m);
     Piece p = move_piece(m), w = move_captured(m);
     if (!on_board(from) || !on_board(to) || from == to || p < 1 || p > 12 || w >= 13 ||
@@ -170,24 +181,6 @@ int is_valid_move(const Board& b, Move m) {
     if (t == pawn) {
         if (to == from + dir) return 1;
         return to == from + 2 * dir && b.squares[from + dir] == empty;
-    }
-    if (move_is_castle(m)) {
-        int opp = b.opponent;
-        if (t != king) return 0;
-        int side, right;
-        if (m == white_castle_short) side = white, right = white_short;
-        else if (m == white_castle_long) side = white, right = white_long;
-        else if (m == black_castle_short) side = black, right = black_short;
-        else if (m == black_castle_long) side = black, right = black_long;
-        else return 0;
-        const Square home = home_rank[side];
-        if (!(b.castle & right) || attacked(b, opp, home + file_e)) return 0;
-        if (right & (white_short | black_short))
-            return b.squares[home + file_f] == empty && b.squares[home + file_g] == empty &&
-                   !attacked(b, opp, home + file_f) && !attacked(b, opp, home + file_g);
-        return b.squares[home + file_b] == empty && b.squares[home + file_c] == empty &&
-               b.squares[home + file_d] == empty && !attacked(b, opp, home + file_c) &&
-               !attacked(b, opp, home + file_d);
     }
     if (!(attack_vector(to - from).bits & attack_bit[p])) return 0;
     if (t == queen || t == rook || t == bishop) return line_empty(b, from, to) ? 1 : 0;

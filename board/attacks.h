@@ -69,8 +69,8 @@ inline Square lowest_square(uint64_t set) { return sq88(__builtin_ctzll(set)); }
 void init_attack_tables();            // once at start-up, before any position
 
 int attacked(const Board& b, int side, Square s);
-// attacked with the sliders' lines taken from occ (side is white or black).
-inline int attacked_under(const Board& b, int side, Square s, uint64_t occ) {
+// attacked with the sliders' lines taken from occ (side is white or black); s64 is sq64(s).
+[[gnu::always_inline]] inline int attacked_at(const Board& b, int side, Square s, int s64, uint64_t occ) {
     const int32_t* sq = b.squares;
     const int base = side * 6;
     if (side == white) {
@@ -78,7 +78,6 @@ inline int attacked_under(const Board& b, int side, Square s, uint64_t occ) {
     } else {
         if (sq[s + 17] == black_pawn || sq[s + 15] == black_pawn) return 1;
     }
-    const int s64 = sq64(s);
     const uint64_t men = b.pieces_bb[side];
     for (uint64_t set = knight_attacks[s64] & men; set; set &= set - 1)
         if (sq[lowest_square(set)] == base + knight) return 1;
@@ -93,6 +92,19 @@ inline int attacked_under(const Board& b, int side, Square s, uint64_t occ) {
     for (uint64_t set = king_attacks[s64] & men; set; set &= set - 1)
         if (sq[lowest_square(set)] == base + king) return 1;
     return 0;
+}
+inline int attacked_under(const Board& b, int side, Square s, uint64_t occ) {
+    return attacked_at(b, side, s, sq64(s), occ);
+}
+// No square of a castling king's way attacked, the castling rook off its square (it may
+// hide a slider that would see the king on its target).
+[[gnu::always_inline]] inline bool castle_path_safe(const Board& b, int opp, const CastleWay& w) {
+    const uint64_t occ = b.occupied ^ w.rook;
+    for (uint64_t set = w.path; set; set &= set - 1) {
+        const int s64 = __builtin_ctzll(set);
+        if (attacked_at(b, opp, sq88(s64), s64, occ)) return false;
+    }
+    return true;
 }
 // Most moves are of a man off every line through its king: legal at once.
 int is_illegal_line(const Board& b, Move m);

@@ -1,5 +1,6 @@
 // The Board: 0x88 squares, piece lists, bitboards, keys, sums and move history.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include "board/types.h"
@@ -11,6 +12,18 @@ struct PieceNode {
     int32_t square;
     PieceNode* prev;
     PieceNode* next;
+};
+
+// One castling right's squares, filled at set-up from the king and the rook it names, so
+// standard chess and Chess960 castle through the same table.
+struct CastleWay {
+    uint64_t empty;   // must be empty: what king and rook cross or land on, less their own squares
+    uint64_t path;    // must not be attacked (with the rook off its square): the king's way and target
+    uint64_t both;    // the four squares of king and rook before and after, as one xor
+    uint64_t rook;    // the rook's square
+    int32_t king_from, king_to, rook_from, rook_to;
+    int32_t apart;    // no target is a square king or rook stands on (always so in standard chess)
+    Move move;
 };
 
 struct UndoRecord {
@@ -67,6 +80,10 @@ struct Board {
     // (a single checker as the "moved man" on the move's to square, a second one on
     // check_square), so a position set up in check is known to be in check.
     UndoRecord setup_record;
+    // Castling by right (the bit numbers of castle: 0 K, 1 Q, 2 k, 3 q), and the rights kept
+    // by a move from or to each square; set with the position (set_castling).
+    CastleWay castle_ways[4];
+    int32_t castle_keep[128];
 };
 
 static_assert(offsetof(Board, pst_sum) - offsetof(Board, occupied) ==
@@ -114,6 +131,13 @@ void rebuild(Searcher& s);
 void get_fen(const Board& b, char* buffer);         // buffer of at least 128 bytes
 void copy_board(Searcher& target, const Searcher& source);
 void keep_history_room(Board& b);                   // call after a move made outside the search
+// The castling tables for the rights in b.castle with their rooks on rook_file (by right;
+// the king is where it stands). Rights whose king or rook is missing are dropped.
+void set_castling(Board& b, const int rook_file[4]);
+// The rules of the game: standard chess, or Chess960 (castling with king and rooks on any
+// files, FEN castling fields in Shredder and X-FEN form, castling moves written as such).
+// Set by the driver; atomic, as a search winding down may still write its moves.
+extern std::atomic<bool> chess960;
 extern char last_fen[128];
 
 // What the set-up leaves for the next searches, written only here (board/setup.cpp).

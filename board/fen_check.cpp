@@ -2,7 +2,7 @@
 // checked on its own, so nothing of a Board is touched and no table is needed.
 #include <cstring>
 
-#include "board/board.h"
+#include "board/castling.h"
 
 namespace {
 
@@ -72,16 +72,6 @@ bool read_number(const char*& p, long limit) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool castling_fits(const Grid g, int rights) {
-    if ((rights & white_rights) && g[0][file_e] != 'K') return false;
-    if ((rights & black_rights) && g[7][file_e] != 'k') return false;
-    if ((rights & white_short) && g[0][file_h] != 'R') return false;
-    if ((rights & white_long) && g[0][file_a] != 'R') return false;
-    if ((rights & black_short) && g[7][file_h] != 'r') return false;
-    if ((rights & black_long) && g[7][file_a] != 'r') return false;
-    return true;
-}
-
 // The square a double step just passed over: empty, the pawn in front of it, the
 // square it came from empty. Whether a pawn can capture there does not matter.
 bool ep_square_fits(const Grid g, int rank, int file, int player) {
@@ -109,19 +99,11 @@ bool fen_is_valid(const char* text) {
     p++;
 
     if (*p++ != ' ') return false;
-    int rights = 0;
-    if (*p == '-') {
-        p++;
-    } else {
-        static constexpr char letters[] = "KQkq";
-        while (*p && std::strchr(letters, *p)) {
-            int bit = 1 << (std::strchr(letters, *p) - letters);
-            if (rights & bit) return false;
-            rights |= bit;
-            p++;
-        }
-        if (!rights) return false;
-    }
+    BackRanks back;
+    std::memcpy(back[0], g[0], 8);
+    std::memcpy(back[1], g[7], 8);
+    int rook_file[4];
+    if (!read_castling(p, back, chess960, rook_file)) return false;
 
     if (*p++ != ' ') return false;
     int ep_rank = -1, ep_file = -1;
@@ -160,7 +142,6 @@ bool fen_is_valid(const char* text) {
             }
         }
     if (kings[0] != 1 || kings[1] != 1) return false;
-    if (!castling_fits(g, rights)) return false;
     if (ep_rank >= 0 && !ep_square_fits(g, ep_rank, ep_file, player)) return false;
     int other = 1 - player;
     return !attacked_by(g, king_rank[other], king_file[other], player);

@@ -9,17 +9,14 @@ template <int me, class Sink>
     constexpr int opp = me ^ 1, base = me * 6;
     const int32_t* sq = s.squares;
 
-    constexpr int home = home_rank[me];
     // A castling right means the king stands at home, so it is attacked there exactly
     // when the side is in check.
     if ((s.castle & (me == white ? white_rights : black_rights)) && !in_check(s)) {
-        if ((s.castle & (me == white ? white_short : black_short)) && sq[home + file_f] == empty &&
-            sq[home + file_g] == empty && !attacked(s, opp, home + file_f) && !attacked(s, opp, home + file_g))
-            out.add_castle(me == white ? white_castle_short : black_castle_short);
-        if ((s.castle & (me == white ? white_long : black_long)) && sq[home + file_b] == empty &&
-            sq[home + file_c] == empty && sq[home + file_d] == empty && !attacked(s, opp, home + file_d) &&
-            !attacked(s, opp, home + file_c))
-            out.add_castle(me == white ? white_castle_long : black_castle_long);
+        for (int i = 2 * me; i < 2 * me + 2; i++) {
+            const CastleWay& w = s.castle_ways[i];
+            if ((s.castle & (1 << i)) && !(s.occupied & w.empty) && castle_path_safe(s, opp, w))
+                out.add_castle(w.move);
+        }
     }
     for (const PieceNode* n = s.list_head[base + knight]; n; n = n->next) {
         Square from = n->square;

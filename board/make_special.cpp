@@ -62,66 +62,103 @@ void special_checks(const Board& b, UndoRecord& r, Move m) {
     r.checks = checks;
 }
 
-// The king's and the rook's squares of one castling move.
-template <int me, bool long_side>
-struct CastleSquares {
-    static constexpr Square home = home_rank[me];
-    static constexpr Square from = home + file_e, to = home + (long_side ? file_c : file_g);
-    static constexpr Square rf = home + (long_side ? file_a : file_h), rt = home + (long_side ? file_d : file_f);
-};
+// King and rook from their squares to their targets, which may be each other's or their
+// own (Chess960): the two men's list nodes go to the targets, the nodes of the emptied
+// targets to the squares left.
+void place_pair(Board& b, Square kf, Square kt, Square rf, Square rt) {
+    PieceNode* const king_node = b.square_node[kf];
+    PieceNode* const rook_node = b.square_node[rf];
+    PieceNode* spare[2];
+    int n = 0;
+    if (kt != kf && kt != rf) spare[n++] = b.square_node[kt];
+    if (rt != kf && rt != rf) spare[n++] = b.square_node[rt];
+    b.square_node[kt] = king_node;
+    king_node->square = kt;
+    b.square_node[rt] = rook_node;
+    rook_node->square = rt;
+    n = 0;
+    for (Square left : {kf, rf})
+        if (left != kt && left != rt) {
+            b.square_node[left] = spare[n++];
+            spare[n - 1]->square = left;
+        }
+    int32_t* sq = b.squares;
+    const Piece k = sq[kf], r = sq[rf];
+    sq[kf] = sq[rf] = empty;
+    sq[kt] = k;
+    sq[rt] = r;
+}
 
-// Castling by `me`, to the side of the king's move: every square is fixed, and only the
-// rook can give check (the squares behind the king and rook lie off the board).
-template <int me, bool long_side>
+// Castling by the side to move through its table: only a rook or queen along a line can
+// give check, the rook from its target or (the other king on this first rank) a slider
+// behind the squares the two left.
 void make_castle(Board& b, Move m) {
-    using C = CastleSquares<me, long_side>;
-    constexpr Square from = C::from, to = C::to, rf = C::rf, rt = C::rt;
-    constexpr uint64_t both = uint64_t(1) << sq64(from) | uint64_t(1) << sq64(to) | uint64_t(1) << sq64(rf) |
-                              uint64_t(1) << sq64(rt);
+    const int me = b.player;
+    const CastleWay& w = b.castle_ways[castle_index(m)];
     UndoRecord& r = b.history[b.hply];
     save_state(b, r, m);
+    const Square kf = w.king_from, kt = w.king_to, rf = w.rook_from, rt = w.rook_to;
+    const Piece king_code = me * 6 + king, rook_code = me * 6 + rook;
+    uint64_t key = b.hash_key ^ piece_key(king_code, kf) ^ piece_key(king_code, kt) ^ piece_key(rook_code, rf) ^
+                   piece_key(rook_code, rt);
+    add_pst_pair(b, me, pst_pair[king_code][kt] - pst_pair[king_code][kf] + pst_pair[rook_code][rt] -
+                            pst_pair[rook_code][rf]);
+    if (w.apart) {
+        int32_t* sq = b.squares;
+        sq[kf] = sq[rf] = empty;
+        sq[kt] = king_code;
+        sq[rt] = rook_code;
+        swap_nodes(b, kf, kt);
+        swap_nodes(b, rf, rt);
+    } else {
+        place_pair(b, kf, kt, rf, rt);
+    }
+    b.pieces_bb[me] ^= w.both;
+    b.occupied ^= w.both;
+
     const Square k = king_square(b, me ^ 1);
     int checks = 0;
-    if (attack_vector(rt - k).bits & attack_rook) {
-        const uint64_t line = rank_of(rt) == rank_of(k) ? between88(from, k) : between88(rt, k);
-        if (!(line & b.occupied)) {
-            checks = 2;
-            r.check_square = rt;
+    if ((attack_vector(rt - k).bits & attack_rook) && !(between88(rt, k) & b.occupied)) {
+        checks = 2;
+        r.check_square = rt;
+    } else if (rank_of(k) == rank_of(kf)) {
+        for (uint64_t set = rook_attacks(sq64(k), b.occupied) & b.pieces_bb[me]; set; set &= set - 1) {
+            const Square x = lowest_square(set);
+            if (b.squares[x] == rook_code || b.squares[x] == me * 6 + queen) {
+                checks = 2;
+                r.check_square = x;
+            }
         }
     }
     r.checks = checks;
-    uint64_t key = b.hash_key ^ move_man(b, me * 6 + king, me, from, to) ^ move_man(b, me * 6 + rook, me, rf, rt);
-    b.pieces_bb[me] ^= both;
-    b.occupied ^= both;
     drop_ep(b, key);
     b.fifty++;
-    drop_castling(b, key, from, to);
+    keep_castling(b, key, b.castle_keep[kf]);
     end_move(b, key, me);
 }
 
-template <int me, bool long_side>
-void undo_castle(Board& b) {
-    using C = CastleSquares<me, long_side>;
-    constexpr Square from = C::from, to = C::to, rf = C::rf, rt = C::rt;
-    int32_t* sq = b.squares;
-    sq[rf] = me * 6 + rook;
-    sq[rt] = empty;
-    swap_nodes(b, rt, rf);
-    sq[from] = me * 6 + king;
-    sq[to] = empty;
-    swap_nodes(b, from, to);
+void undo_castle(Board& b, Move m) {
+    const CastleWay& w = b.castle_ways[castle_index(m)];
+    if (w.apart) {
+        int32_t* sq = b.squares;
+        const Piece king_code = sq[w.king_to], rook_code = sq[w.rook_to];
+        sq[w.king_to] = sq[w.rook_to] = empty;
+        sq[w.king_from] = king_code;
+        sq[w.rook_from] = rook_code;
+        swap_nodes(b, w.king_from, w.king_to);
+        swap_nodes(b, w.rook_from, w.rook_to);
+    } else {
+        place_pair(b, w.king_to, w.king_from, w.rook_to, w.rook_from);
+    }
 }
 
 }  // namespace
 
-// Promotions, castling and en passant; the castling moves are the four of board/types.h.
+// Promotions, castling and en passant.
 void make_special(Board& b, Move m) {
-    switch (m) {
-        case white_castle_short: make_castle<white, false>(b, m); return;
-        case white_castle_long: make_castle<white, true>(b, m); return;
-        case black_castle_short: make_castle<black, false>(b, m); return;
-        case black_castle_long: make_castle<black, true>(b, m); return;
-        default: break;
+    if (m & castle_flag) {
+        make_castle(b, m);
+        return;
     }
     UndoRecord& r = b.history[b.hply];
     int32_t* sq = b.squares;
@@ -193,12 +230,9 @@ void undo_special(Board& b, const UndoRecord& r) {
     const Move m = r.move;
     const Square from = move_from(m), to = move_to(m);
     const Piece w = move_captured(m), e = move_promotion(m);
-    switch (m) {
-        case white_castle_short: undo_castle<white, false>(b); return;
-        case white_castle_long: undo_castle<white, true>(b); return;
-        case black_castle_short: undo_castle<black, false>(b); return;
-        case black_castle_long: undo_castle<black, true>(b); return;
-        default: break;
+    if (m & castle_flag) {
+        undo_castle(b, m);
+        return;
     }
     if (e) {
         Piece pawn_code = me * 6 + pawn;

@@ -70,20 +70,6 @@ inline void save_state(const Board& b, UndoRecord& r, Move m) {
     r.check_square = 0;
 }
 
-// Castling rights kept by a move from (or to) a square.
-struct CastleMasks {
-    int from[128], to[128];
-    constexpr CastleMasks() : from(), to() {
-        for (int s = 0; s < 128; s++) from[s] = to[s] = all_rights;
-        from[square_of("a1")] = to[square_of("a1")] = all_rights & ~white_long;
-        from[square_of("h1")] = to[square_of("h1")] = all_rights & ~white_short;
-        from[square_of("e1")] = all_rights & ~white_rights;
-        from[square_of("a8")] = to[square_of("a8")] = all_rights & ~black_long;
-        from[square_of("h8")] = to[square_of("h8")] = all_rights & ~black_short;
-        from[square_of("e8")] = all_rights & ~black_rights;
-    }
-};
-constexpr CastleMasks castle_masks;
 
 // The steps every kind of move shares.
 [[gnu::always_inline]] inline void drop_ep(Board& b, uint64_t& key) {
@@ -102,12 +88,12 @@ constexpr CastleMasks castle_masks;
 }
 // The castling rights a move from or to these squares takes away.
 [[gnu::always_inline]] inline void drop_castling(Board& b, uint64_t& key, Square from, Square to) {
-    if (b.castle) keep_castling(b, key, castle_masks.from[from] & castle_masks.to[to]);
+    if (b.castle) keep_castling(b, key, b.castle_keep[from] & b.castle_keep[to]);
 }
 // The same for a move to an empty square: a right stands only with its rook at home, so
 // only the from square can take one away.
 [[gnu::always_inline]] inline void drop_castling_from(Board& b, uint64_t& key, Square from) {
-    if (b.castle) keep_castling(b, key, castle_masks.from[from]);
+    if (b.castle) keep_castling(b, key, b.castle_keep[from]);
 }
 // The man p from `from` to an empty (or just emptied) `to`: squares, list node and
 // square sums; gives the change of the keys.

@@ -44,6 +44,10 @@ void move_to_coord(Move m, char* buffer) {
 
 void move_to_long(Move m, char* buffer) {
     char* out = buffer;
+    if (chess960 && move_is_castle(m)) {
+        std::strcpy(buffer, file_of(move_to(m)) == file_c ? "O-O-O" : "O-O");
+        return;
+    }
     int t = piece_type[move_piece(m)];
     if (t != pawn) *out++ = piece_letters[t];
     out = put_square(out, move_from(m));
@@ -72,6 +76,18 @@ Move coord_to_move(const char* text) {
     return make_move(from, to, 0, 0, promo);
 }
 
+Square castle_rook_square(const Board& b, Move m) { return b.castle_ways[castle_index(m)].rook_from; }
+
+void move_to_uci(const Board& b, Move m, char* buffer) {
+    if (!chess960 || !move_is_castle(m)) return move_to_coord(m, buffer);
+    put_square(put_square(buffer, move_from(m)), castle_rook_square(b, m))[0] = 0;
+}
+
+void move_to_xboard(Move m, char* buffer) {
+    if (!chess960 || !move_is_castle(m)) return move_to_coord(m, buffer);
+    std::strcpy(buffer, file_of(move_to(m)) == file_c ? "O-O-O" : "O-O");
+}
+
 int complete_move(Searcher& s, Move* move) {
     Move partial = *move;
     Piece promo = move_promotion(partial);
@@ -81,7 +97,9 @@ int complete_move(Searcher& s, Move* move) {
     gen_all(s);
     for (int i = 0; i < node.count; i++) {
         Move m = node.moves[i];
-        if (move_from(m) != move_from(partial) || move_to(m) != move_to(partial) || move_promotion(m) != promo)
+        // In Chess960 castling is written as the king taking its own rook.
+        const Square to = chess960 && move_is_castle(m) ? castle_rook_square(s, m) : move_to(m);
+        if (move_from(m) != move_from(partial) || to != move_to(partial) || move_promotion(m) != promo)
             continue;
         if (leaves_king_attacked(s, m)) return 0;
         *move = m;
@@ -90,19 +108,30 @@ int complete_move(Searcher& s, Move* move) {
     return 0;
 }
 
+int castle_token_move(Searcher& s, const char* text, Move* move) {
+    char token[8];
+    for (const char* t : {"O-O", "O-O-O", "o-o", "o-o-o", "0-0", "0-0-0"})
+        if (!std::strcmp(text, t)) {
+            std::strcpy(token, t);
+            return parse_san(s, token, move);
+        }
+    return 0;
+}
+
 int parse_san(Searcher& s, char* text, Move* move) {
     if (char* cut = std::strchr(text, '+')) *cut = 0;
     else if (char* mate = std::strchr(text, '#')) *mate = 0;
 
-    Square target, castle_from = -1;
+    Square target;
+    bool castle = false;
     int type = pawn, promo = 0, file = -1, rank = -1;
     if (!std::strcmp(text, "o-o") || !std::strcmp(text, "O-O") || !std::strcmp(text, "0-0")) {
         target = home_rank[s.player] + file_g;
-        castle_from = home_rank[s.player] + file_e;
+        castle = true;
         type = king;
     } else if (!std::strcmp(text, "o-o-o") || !std::strcmp(text, "O-O-O") || !std::strcmp(text, "0-0-0")) {
         target = home_rank[s.player] + file_c;
-        castle_from = home_rank[s.player] + file_e;
+        castle = true;
         type = king;
     } else {
         if (char* eq = std::strchr(text, '=')) {
@@ -133,8 +162,7 @@ int parse_san(Searcher& s, char* text, Move* move) {
         if (move_to(m) != target || piece_type[move_piece(m)] != type) continue;
         if (promo && piece_type[move_promotion(m)] != promo) continue;
         // Castling tokens and castling moves only match each other.
-        if (move_is_castle(m) != (castle_from >= 0)) continue;
-        if (castle_from >= 0 && move_from(m) != castle_from) continue;
+        if (move_is_castle(m) != castle) continue;
         if (file >= 0 && file_of(move_from(m)) != file) continue;
         if (rank >= 0 && rank_of(move_from(m)) != rank) continue;
         if (leaves_king_attacked(s, m)) continue;

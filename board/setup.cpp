@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/search_records.h"
 
 uint64_t square_mask[128];
@@ -23,19 +24,6 @@ inline uint64_t piece_key(Piece c, Square s) { return hash_keys[c * 64 + sq64(s)
 int letter_code(char ch) {
     const char* p = std::strchr("KQRBNPkqrbnp", ch);
     return ch && p ? int(p - "KQRBNPkqrbnp") + 1 : 0;
-}
-
-// Rights whose king or rook is not at home would move men that are not there
-// (the FEN check refuses such texts; this keeps the board sound without it).
-int sane_castle(const Board& b, int castle) {
-    const int32_t* sq = b.squares;
-    if (sq[square_of("e1")] != white_king) castle &= ~white_rights;
-    if (sq[square_of("h1")] != white_rook) castle &= ~white_short;
-    if (sq[square_of("a1")] != white_rook) castle &= ~white_long;
-    if (sq[square_of("e8")] != black_king) castle &= ~black_rights;
-    if (sq[square_of("h8")] != black_rook) castle &= ~black_short;
-    if (sq[square_of("a8")] != black_rook) castle &= ~black_long;
-    return castle;
 }
 
 // An en-passant square needs the pawn that just stepped over it, else a capture
@@ -91,6 +79,9 @@ void init_board_storage(Board& b) {
     b.opponent = black;
     b.hply = 0;
     b.history_base = 0;
+    b.castle = 0;
+    const int none[4] = {-1, -1, -1, -1};
+    set_castling(b, none);
 }
 
 bool set_fen(Searcher& s, const char* text) {
@@ -115,11 +106,18 @@ bool set_fen(Searcher& s, const char* text) {
     s.opponent = 1 - s.player;
     for (int i = 0; i < 2 && *p; i++) p++;
 
-    int castle = 0;
-    if (*p == '-') p++;
-    else
-        for (const char* k; *p && (k = std::strchr("KQkq", *p)); p++) castle |= 1 << (k - "KQkq");
-    s.castle = sane_castle(s, castle);
+    BackRanks back;
+    for (int colour = 0; colour < 2; colour++)
+        for (int f = 0; f < 8; f++) {
+            const Piece c = s.squares[home_rank[colour] + f];
+            back[colour][f] = c == colour * 6 + king || c == colour * 6 + rook ? piece_letters[c] : 0;
+        }
+    int rook_file[4];
+    read_castling(p, back, chess960, rook_file);
+    s.castle = 0;
+    for (int i = 0; i < 4; i++)
+        if (rook_file[i] >= 0) s.castle |= 1 << i;
+    set_castling(s, rook_file);
 
     if (*p) p++;
     int ep = 0;
@@ -228,9 +226,8 @@ void get_fen(const Board& b, char* buffer) {
     *out++ = ' ';
     *out++ = b.player == white ? 'w' : 'b';
     *out++ = ' ';
-    if (!b.castle) *out++ = '-';
-    for (int i = 0; i < 4; i++)
-        if (b.castle & (1 << i)) *out++ = "KQkq"[i];
+    write_castling(b, out);
+    out += std::strlen(out);
     *out++ = ' ';
     if (b.epsquare) {
         *out++ = char('a' + file_of(b.epsquare));
@@ -263,6 +260,8 @@ void copy_board(Searcher& target, const Searcher& source) {
     target.player = source.player;
     target.opponent = source.opponent;
     target.castle = source.castle;
+    std::memcpy(target.castle_ways, source.castle_ways, sizeof target.castle_ways);
+    std::memcpy(target.castle_keep, source.castle_keep, sizeof target.castle_keep);
     target.epsquare = source.epsquare;
     target.fifty = source.fifty;
     target.hply = source.hply;

@@ -68,7 +68,13 @@ constexpr bool move_is_castle(Move m) { return (m & castle_flag) != 0; }
 constexpr bool move_is_capture(Move m) { return move_captured(m) != 0; }
 constexpr bool move_is_promotion(Move m) { return move_promotion(m) != 0; }
 
-// The four castling moves as the generators make them: the king two files over.
+// The castling moves of standard chess as the generators make them: the king two files
+// over. A castling move in general goes from the king's square to the g or c file of its
+// rank (the same square when the king stands there already), with castle_flag; its rook
+// is the one of the side's right on that wing (Board::castle_ways).
+constexpr int castle_index(Move m) {
+    return (move_piece(m) >= 7 ? 2 : 0) + (file_of(move_to(m)) == file_c ? 1 : 0);
+}
 constexpr Move white_castle_short = make_move(square_of("e1"), square_of("g1"), white_king, 0, 0, castle_flag);
 constexpr Move white_castle_long = make_move(square_of("e1"), square_of("c1"), white_king, 0, 0, castle_flag);
 constexpr Move black_castle_short = make_move(square_of("e8"), square_of("g8"), black_king, 0, 0, castle_flag);

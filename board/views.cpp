@@ -39,6 +39,9 @@ void mirror_position(Searcher& s) {
     s.opponent = p;
     if (s.epsquare) s.epsquare ^= 0x70;
     s.castle = ((s.castle & 3) << 2) | ((s.castle >> 2) & 3);
+    int rook_file[4];
+    for (int i = 0; i < 4; i++) rook_file[i] = file_of(s.castle_ways[i ^ 2].rook_from);
+    set_castling(s, rook_file);
     rebuild(s);
 }
 

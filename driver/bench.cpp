@@ -10,6 +10,7 @@
 #include "bitbase/bitbase.h"
 #include "board/board.h"
 #include "driver/console.h"
+#include "driver/uci.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
 #include "search/clear_hash.h"
@@ -83,7 +84,9 @@ bool run_bench(const char* depth_word) {
         char* end;
         long d = std::strtol(depth_word, &end, 10);
         if (end == depth_word || *end || d < 1 || d >= max_ply) {
-            print_reserved("bench: a depth of 1 to %d, not %.40s\n", max_ply - 1, depth_word);
+            // After "uciok" every line is a UCI one.
+            print_reserved("%sbench: a depth of 1 to %d, not %.40s\n", uci_mode ? "info string " : "", max_ply - 1,
+                           depth_word);
             return false;
         }
         depth = int(d);

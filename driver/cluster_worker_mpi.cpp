@@ -110,13 +110,16 @@ CommandResult cmd_cluster(CommandArgs&) {
     return command_go_on;
 }
 
-int run_cluster_worker() {
-    // Nothing on standard output, ever: the interface reads process 0's only.
+// Nothing on standard output, ever: the interface reads process 0's only.
+void silence_output() {
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
         dup2(null, 1);
         close(null);
     }
+}
+
+int run_cluster_worker() {
     ClusterMail mail;
     while (cluster_wait_mail(mail)) {
         if (mail.quit) break;

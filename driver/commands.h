@@ -69,6 +69,7 @@ CommandResult cmd_exit(CommandArgs&);
 CommandResult cmd_result(CommandArgs&);
 CommandResult cmd_new(CommandArgs&);
 CommandResult cmd_setboard(CommandArgs&);
+CommandResult cmd_variant(CommandArgs&);
 CommandResult cmd_undo(CommandArgs&);
 CommandResult cmd_remove(CommandArgs&);
 CommandResult cmd_go(CommandArgs&);

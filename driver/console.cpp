@@ -8,6 +8,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "base/paths.h"
 #include "driver/command_stream.h"
 
 int32_t start_time = 0;
@@ -21,6 +22,32 @@ void set_up_console() {
     std::signal(SIGPIPE, SIG_IGN);
     std::srand(unsigned(std::time(nullptr)));
     std::rand();
+}
+
+bool enter_config_dir() {
+    char dirs[config_dir_count][512];
+    const int n = config_search_dirs(dirs);
+    for (int i = 0; i < n; i++) {
+        char name[600];
+        std::snprintf(name, sizeof name, "%s/vorlane.ini", dirs[i]);
+        FILE* f = std::fopen(name, "r");
+        if (!f) continue;
+        std::fclose(f);
+        // Its paths (book, bitbases, log) are relative to its own directory.
+        if (i > 0 && chdir(dirs[i]) != 0) continue;
+        std::strcpy(config_dir, dirs[i]);
+        return true;
+    }
+    return false;
+}
+
+void report_missing_ini() {
+    release_output(true);
+    print_std("Vorlane.ini not found!\n");
+    char dirs[config_dir_count][512];
+    const int n = config_search_dirs(dirs);
+    print_error("vorlane.ini was looked for in:\n");
+    for (int i = 0; i < n; i++) print_error("  %s\n", dirs[i]);
 }
 
 bool read_ini() {
@@ -46,15 +73,26 @@ bool read_ini() {
 }
 
 int read_input_line(char* buffer, int size) {
+    static bool stream_start = true;
     int n = 0;
     while (n < size - 1) {
         char c;
         ssize_t got = ::read(0, &c, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        buffer[n++] = c;
-        if (c == '\n') break;
+        // A carriage return alone ends a line too (the newline of a CR LF pair then
+        // reads as an empty line).
+        buffer[n++] = c == '\r' ? '\n' : c;
+        if (c == '\n' || c == '\r') break;
     }
     buffer[n] = 0;
+    // A UTF-8 byte-order mark in front of the input is no part of the first command.
+    if (stream_start && n > 0) {
+        stream_start = false;
+        if (n >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
+            n -= 3;
+            std::memmove(buffer, buffer + 3, size_t(n + 1));
+        }
+    }
     return n;
 }

@@ -82,7 +82,7 @@ bool play_move(Move m, int score, uint64_t root_key) {
     game_result = get_result(main_board, false);
     if (game_result == game_drawn) print_std("offer draw\n");
     char text[16];
-    move_to_coord(m, text);
+    move_to_xboard(m, text);
     print_log("<%012d>", ms_since(start_time));
     print_std("move %s\n", text);
     if (game_result != game_running) {
@@ -139,7 +139,7 @@ void write_game_record(const Board& b) {
         int ply = b.history_base + i;   // game ply: numbers stay right after a set-up
         if (ply % 16 == 0) print_log("\n");
         if (ply % 2 == 0) print_log("%d.", ply / 2 + 1);
-        move_to_coord(b.history[i].move, text);
+        move_to_xboard(b.history[i].move, text);
         print_log("%s ", text);
     }
     print_log("\n\n");

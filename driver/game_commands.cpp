@@ -94,9 +94,21 @@ CommandResult cmd_result(CommandArgs& a) {
 
 CommandResult cmd_new(CommandArgs&) {
     clear_hash();
+    chess960 = false;
     new_game(main_board);
     game_result = game_running;
     engine_side = engine_plays_black;
+    return command_go_on;
+}
+
+// Sent after "new": Chess960 ("fischerandom") or standard rules until the next "new". The
+// board stands as it is (a standard position is one of Chess960 as well); xboard sends
+// the start position with setboard.
+CommandResult cmd_variant(CommandArgs& a) {
+    const char* name = a.take();
+    if (!std::strcmp(name, "fischerandom")) chess960 = true;
+    else if (!std::strcmp(name, "normal")) chess960 = false;
+    else print_std("Error (unsupported variant): %s\n", name);
     return command_go_on;
 }
 
@@ -158,6 +170,7 @@ CommandResult cmd_analyze(CommandArgs&) {
 CommandResult handle_move_word(const char* word) {
     Move m = coord_to_move(word);
     bool legal = m && complete_move(main_board, &m);
+    if (!m && chess960) legal = castle_token_move(main_board, word, &m);   // "O-O", "O-O-O"
     if (legal) {
         do_move(main_board, m);
         keep_history_room(main_board);

@@ -19,6 +19,7 @@ bool input_available() {
 
 bool read_line(char* buffer) {
     if (!read_input_line(buffer)) return false;
+    release_output(true);
     print_log("<%012d>", ms_since(start_time));
     print_log("%s", buffer);
     return true;

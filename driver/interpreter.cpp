@@ -61,6 +61,7 @@ constexpr Command commands[] = {
     {"clear_hash", 0, 0, cmd_clear_hash},
     {"new", 0, 0, cmd_new, in_search_stops},
     {"setboard", 4, 6, cmd_setboard, in_search_stops},
+    {"variant", 1, 1, cmd_variant, in_search_stops},
     {"undo", 0, 0, cmd_undo},
     {"remove", 0, 0, cmd_remove},
     {"go", 0, 0, cmd_go},             // never a second search: see cmd_go

@@ -1,4 +1,5 @@
 // Process entry: start-up in its fixed order, then the input loop.
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -42,15 +43,25 @@ int main(int argc, char** argv) {
     // Under mpirun: process 0 is the engine the interface sees, the others search for it.
     if (!cluster_start(&argc, &argv)) return 1;
     const bool worker = cluster_rank != 0;
+    if (worker) silence_output();
 #else
     const bool worker = false;
 #endif
     // "vorlane bench [depth]" needs no configuration, book or bitbases: any directory.
     const bool bench_only = argc > 1 && std::strcmp(argv[1], "bench") == 0;
     set_up_console();
-    if (!bench_only && !worker) {
-        open_log();
-        print_std("feature done=0\n");
+    // Held output is not lost when the run ends before any input ("quit" in vorlane.ini).
+    std::atexit([] { release_output(true); });
+    bool have_ini = false;
+    if (!bench_only) {
+        // A program that starts the engine (a GUI probing its protocol) sees nothing
+        // before its first line; on a terminal the start-up shows at once.
+        if (!isatty(0) && !worker) hold_output();
+        // The other processes look for the same directory, so that relative paths (the
+        // bitbases) name the files process 0 names.
+        have_ini = enter_config_dir();
+        if (have_ini && !worker) open_log();
+        if (!worker) print_std("feature done=0\n");
     }
     start_time = get_time();
     start_main_processor();
@@ -63,6 +74,10 @@ int main(int argc, char** argv) {
 #endif
     if (bench_only) return run_bench(argc > 2 ? argv[2] : nullptr) ? 0 : 1;
     set_book_use(open_book());
+    if (!have_ini) {
+        report_missing_ini();
+        return 1;
+    }
     if (!read_ini()) return 0;
 
     start_bitbase_loader();
@@ -83,9 +98,11 @@ int main(int argc, char** argv) {
         print_log("<%012d>", ms_since(start_time));
         print_log("%s", line);
         if (first && is_uci_request(line)) {
+            release_output(false);   // the start-up lines are in the log; UCI begins with "id name"
             run_uci();
             return 0;
         }
+        release_output(true);
         if (tokenize(line, words) > 1) first = false;
         if (!parse_input_line(words)) break;
     }

@@ -97,6 +97,7 @@ constexpr const char* help_lines[] = {
     "st -- st <TIME> {Set time controls search time in seconds.}",
     "time -- time <N> {Set a clock that belongs to the engine in centiseconds.}",
     "undo -- The user asks to back up one half move.",
+    "variant -- variant <normal/fischerandom> {The rules of the game until the next 'new'.}",
     "xboard -- Request xboard mode (the default).",
 };
 
@@ -109,6 +110,7 @@ CommandResult cmd_protover(CommandArgs& a) {
     print_std("feature name=1 myname=\"Vorlane_%s\"\n", engine_version);
     print_std("feature sigint=0 sigterm=0\n");
     print_std("feature setboard=1 draw=0 colors=0\n");
+    print_std("feature variants=\"normal,fischerandom\"\n");
     print_std("feature smp=1 memory=0 egt=\"vorlane\"\n");
     print_std("feature option=\"log -check 0\"\n");
     print_std("feature option=\"clear_hash -button\"\n");

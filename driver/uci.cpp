@@ -17,6 +17,7 @@
 #include "search/stop.h"
 
 bool uci_mode = false;
+bool quit_after_search = false;
 
 namespace {
 
@@ -68,7 +69,12 @@ void cmd_isready(UciWords&) {
 void cmd_newgame(UciWords&) { uci_new_game(); }
 void cmd_stop(UciWords&) { uci_stop(); }
 void cmd_ponderhit(UciWords&) { uci_ponderhit(); }
-void cmd_quit(UciWords&) { std::exit(0); }
+// During a search its bestmove comes first: the GUI waits for it.
+void cmd_quit(UciWords&) {
+    if (!search_is_running() && !uci_waiting()) std::exit(0);
+    quit_after_search = true;
+    uci_quit_search();
+}
 
 void cmd_bench(UciWords& w) {
     const char* depth = next_word(w);
@@ -85,7 +91,7 @@ constexpr UciCommand uci_commands[] = {
     {"uci", cmd_uci, false},
     {"debug", cmd_ignore, false},
     {"isready", cmd_isready, false},
-    {"setoption", uci_setoption, true},
+    {"setoption", uci_setoption, false},   // refuses all but Clear Hash during a search
     {"register", cmd_ignore, false},
     {"ucinewgame", cmd_newgame, false},   // a running search keeps its tables until it ends
     {"position", uci_position, false},     // the game board; a running search has its own copy

@@ -26,6 +26,9 @@ void finish_bitbase_load();    // waits for a load an option started, and report
 // driver/uci_position.cpp
 void uci_position(UciWords& w);
 void uci_new_game();
+// The last "position" was refused (bad FEN, bad syntax, an illegal move): the board is
+// not the interface's, and "go" answers without a search until one is accepted.
+bool uci_position_refused();
 
 // driver/uci_info.cpp
 void uci_move_text(Move m, char* text);   // e2e4, e1g1, e7e8q; 8 bytes
@@ -40,3 +43,4 @@ void uci_quit_search();   // end of input: the search ends and gives its move
 // driver/uci.cpp: the next input line read and carried out (for the wait of a search
 // without end); false at end of input.
 bool run_next_line();
+extern bool quit_after_search;   // "quit" came during a search: the run ends after its bestmove

@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bitbase/bitbase.h"
 #include "board/board.h"
 #include "board/make_move.h"
+#include "board/movegen.h"
 #include "board/notation.h"
+#include "book/book.h"
 #include "driver/game_search.h"
 #include "driver/state.h"
 #include "driver/uci_dialogue.h"
+#include "hash/tt.h"
 #include "search/find_best_move.h"
 #include "search/searcher.h"
 #include "search/stop.h"
@@ -116,6 +120,7 @@ SearchRequest request_of(const GoArgs& g) {
     tc.fixed_depth = no_depth_limit;
     tc.moves_to_go = 0;
     tc.depth_with_clock = false;
+    tc.exact_depth = true;
     if (clock) {
         tc.time_left = int32_t(g.time[me]);
         tc.opp_time_left = int32_t(g.time[other] >= 0 ? g.time[other] : g.time[me]);
@@ -124,6 +129,7 @@ SearchRequest request_of(const GoArgs& g) {
         tc.moves_to_go = int32_t(g.moves_to_go);
     }
     if (g.move_time > 0) tc.fixed_time = int32_t(g.move_time);
+    tc.exact_time = g.move_time > 0;
     if (g.depth > 0) {
         tc.fixed_depth = int32_t(g.depth);
         tc.depth_with_clock = clock;
@@ -140,18 +146,35 @@ SearchRequest request_of(const GoArgs& g) {
     return r;
 }
 
-// The second move of the principal variation, when it is legal after the best move.
+// The reply to expect after the best move: the principal variation's second move, else
+// the table's move there, else a book move there. 0 when none is known (or legal).
 Move ponder_reply(const SearchResult& r, uint64_t key) {
     const Move best = r.move;
-    if (!r.ponder_move || main_board.hash_key != key) return 0;
+    if (main_board.hash_key != key) return 0;
     char text[8];
     uci_move_text(best, text);
     Move m = coord_to_move(text);
     if (!complete_move(main_board, &m)) return 0;
+    Move candidates[3] = {r.ponder_move, 0, 0};
     do_move(main_board, m);
-    uci_move_text(r.ponder_move, text);
-    Move reply = coord_to_move(text);
-    if (!complete_move(main_board, &reply)) reply = 0;
+    TtResult hit{};
+    tt_probe(main_board.player, main_board.hash_key, 0, 0, -infinity_score, infinity_score, &hit);
+    candidates[1] = hit.move;
+    if (game_request(main_board, mode_think).use_book) {
+        // The book looks among the node's moves: the replies, legal or not (checked below).
+        main_board.current_node->count = 0;
+        gen_captures(main_board);
+        gen_quiets(main_board);
+        candidates[2] = get_book_move(main_board);
+    }
+    Move reply = 0;
+    for (Move c : candidates) {
+        if (!c) continue;
+        uci_move_text(c, text);
+        reply = coord_to_move(text);
+        if (complete_move(main_board, &reply)) break;
+        reply = 0;
+    }
     undo_move(main_board);
     return reply;
 }
@@ -176,18 +199,28 @@ void print_bestmove(const SearchResult& r, uint64_t key) {
 }  // namespace
 
 void uci_go(UciWords& w) {
+    if (uci_position_refused()) {
+        info_string("no position: the last position command was refused");
+        print_reserved("bestmove 0000\n");
+        return;
+    }
     GoArgs g;
     read_go(w, g);
     finish_bitbase_load();
     const SearchRequest r = request_of(g);
     const uint64_t key = main_board.hash_key;
     copy_board(*main_searcher, main_board);
+    const int64_t rejected = egbb_rejected.load();
     const SearchResult result = run_search(r);
+    if (egbb_rejected.load() > rejected)
+        info_string("bitbase library: %lld answers ignored (off the scale, or mated with a move left)",
+                    (long long)(egbb_rejected.load() - rejected));
     while (current.wait_for_stop)
         if (!run_next_line()) break;
     current.wait_for_stop = false;
     current.pondering = false;
     print_bestmove(result, key);
+    if (quit_after_search) std::exit(0);
 }
 
 void uci_stop() {

@@ -12,6 +12,7 @@
 #include "driver/uci_dialogue.h"
 #include "hash/tt.h"
 #include "search/clear_hash.h"
+#include "search/find_best_move.h"
 #include "search/threads.h"
 
 namespace {
@@ -86,6 +87,11 @@ void set_bitbase_cache(const char*, int32_t mb) {
     start_load();
 }
 
+// Castling from any start, written as the king taking its own rook; FENs in both forms.
+void set_chess960(const char*, int32_t on) {
+    chess960 = on;
+}
+
 void set_move_overhead(const char*, int32_t ms) {
     clock_settings.clock_reserve = ms;
 }
@@ -108,6 +114,7 @@ const UciOption options[] = {
     {"Bitbase Path", string_option, 0, 0, nullptr, set_bitbase_path},
     {"Bitbase Cache", spin_option, 1, 1024, [] { return egbb_cache_size; }, set_bitbase_cache},
     {"Move Overhead", spin_option, 0, max_overhead_ms, [] { return clock_settings.clock_reserve; }, set_move_overhead},
+    {"UCI_Chess960", check_option, 0, 1, [] { return int32_t(chess960); }, set_chess960},
 };
 
 const UciOption* find_option(const char* name) {
@@ -200,6 +207,11 @@ void uci_setoption(UciWords& w) {
     }
     name[length] = 0;
     const UciOption* o = fits && length ? find_option(name) : nullptr;
+    // Clear Hash may come during a search: the tables are emptied as it ends.
+    if ((search_is_running() || uci_waiting()) && !(o && o->set == press_clear_hash)) {
+        info_string("setoption not carried out: a search is running");
+        return;
+    }
     if (!o) {
         info_string("unknown option: %.63s", name);
         return;

@@ -25,6 +25,7 @@ struct UciGame {
     uint64_t key = 0;              // the board's key after them
 };
 UciGame game;
+bool refused = false;
 
 // A move word as the protocol writes it: e2e4, e1g1, e7e8q.
 bool move_syntax(const char* w) {
@@ -102,6 +103,7 @@ bool is_move(const char* word, Move m) {
 
 // position startpos|fen FEN [moves m1 m2 ...]
 void uci_position(UciWords& w) {
+    refused = true;   // until the whole line has been taken
     char setup[fen_size];
     bool moves_follow = false;
     const char* kind = next_word(w);
@@ -144,7 +146,8 @@ void uci_position(UciWords& w) {
         Move played;
         if (!play(word, &played)) {
             info_string("illegal move: %.40s", word);
-            break;
+            game.key = main_board.hash_key;
+            return;
         }
         if (game.count < max_game_moves) game.moves[game.count++] = played;
         else game.valid = false;
@@ -152,7 +155,10 @@ void uci_position(UciWords& w) {
     }
     if (same_game && index < game.count) rewind(index);   // a shorter list: moves taken back
     game.key = main_board.hash_key;
+    refused = false;
 }
+
+bool uci_position_refused() { return refused; }
 
 void uci_new_game() {
     game.valid = false;

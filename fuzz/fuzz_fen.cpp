@@ -1,7 +1,7 @@
 // FEN set-up: any text to the validation and the set-up. A refused text leaves the board
 // as it was; an accepted position survives its own FEN, every legal move made and taken
 // back, a perft of depth 2 and its mirror image taken twice, and it scores as its mirror
-// image does.
+// image does; under standard rules and Chess960's.
 #include <cstring>
 
 #include "board/movegen.h"
@@ -21,14 +21,7 @@ void same_position(const Board& a, const Board& b, const char* what) {
     fuzz::check(std::strcmp(fa, fb) == 0 && a.hash_key == b.hash_key && a.pawn_hash_key == b.pawn_hash_key, what);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > max_text) return 0;
-    char text[max_text + 1];
-    std::memcpy(text, data, size);
-    text[size] = 0;
-
+void one_text(const char* text) {
     Searcher& s = fuzz::own_board(0);
     Searcher& before = fuzz::own_board(1);
     new_game(s);
@@ -38,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(valid == set, "fen_is_valid and set_fen disagree");
     if (!set) {
         same_position(s, before, "a refused FEN changed the board");
-        return 0;
+        return;
     }
 
     char fen[128];
@@ -70,5 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mirror_board(s);
     same_position(s, before, "the mirror image of the mirror image is another position");
     fuzz::check(score == mirrored, "a position and its mirror image score differently");
+}
+
+}  // namespace
+
+// Each text under standard rules and under Chess960's (both castling field forms).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > max_text) return 0;
+    char text[max_text + 1];
+    std::memcpy(text, data, size);
+    text[size] = 0;
+    for (bool rules : {false, true}) {
+        chess960 = rules;
+        one_text(text);
+    }
+    chess960 = false;
     return 0;
 }

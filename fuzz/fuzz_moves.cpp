@@ -1,6 +1,7 @@
 // Move words: a position (a FEN line, else the start) and then words read as SAN and as
 // coordinate moves. Whatever either reader accepts must be one of the legal moves, and
 // its coordinate text must read back as the same move; accepted moves are played on.
+// Under standard rules and Chess960's (castling as king takes rook, O-O from any start).
 #include <cstring>
 #include <vector>
 
@@ -29,13 +30,7 @@ bool is_legal(Searcher& s, Move m) {
     return false;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > max_input) return 0;
-    static char text[max_input + 1];
-    std::memcpy(text, data, size);
-    text[size] = 0;
+void one_text(char* text) {
     Searcher& s = fuzz::own_board();
     char* words = text;
     if (char* line_end = std::strchr(text, '\n')) {
@@ -56,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (by_coord && complete_move(s, &by_coord)) {
             fuzz::check(is_legal(s, by_coord), "complete_move gave an illegal move");
             char coord[16];
-            move_to_coord(by_coord, coord);
+            move_to_uci(s, by_coord, coord);   // Chess960: castling as king takes rook
             Move again = coord_to_move(coord);
             fuzz::check(again && complete_move(s, &again) && again == by_coord, "coordinate text reads back otherwise");
         } else {
@@ -70,5 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             plies++;
         }
     }
+}
+
+}  // namespace
+
+// The words under standard rules and under Chess960's.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > max_input) return 0;
+    static char text[max_input + 1];
+    for (bool rules : {false, true}) {
+        std::memcpy(text, data, size);
+        text[size] = 0;
+        chess960 = rules;
+        one_text(text);
+    }
+    chess960 = false;
     return 0;
 }

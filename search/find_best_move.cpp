@@ -89,11 +89,15 @@ void generate_root_moves(Searcher& s, int root_probe) {
     root.count = kept;
 }
 
-// Orders the root list by a quiescence search of every move.
+// Orders the root list by a quiescence search of every move. A stop on the way keeps
+// the order of the moves scored so far in front (the first legal move when none was).
 void order_by_qsearch(Searcher& s) {
     SearchNode& root = s.stack[0];
-    for (int i = 0; i < root.count; i++) {
-        push_move(s, root.moves[i]);
+    int scored = 0;
+    for (; scored < root.count; scored++) {
+        root.current_index = scored;   // for a status line meanwhile
+        root.current_move = root.moves[scored];
+        push_move(s, root.moves[scored]);
         SearchNode& c = *s.current_node;
         c.alpha = -infinity_score;
         c.beta = infinity_score;
@@ -101,9 +105,11 @@ void order_by_qsearch(Searcher& s) {
         c.qcheck_depth = unit_depth;
         qsearch(s);
         pop_move(s);
-        root.scores[i] = -c.best_score;
+        if (search_control.stop.load(std::memory_order_relaxed)) break;
+        root.scores[scored] = -c.best_score;
     }
-    sort_by_score(root);
+    for (int i = 0; i < scored; i++) select_best(root, i, scored);
+    root.pv[0] = root.moves[0];
 }
 
 // Under smp_lock: a thread that is just leaving a piece of work sets its own state there.
@@ -116,7 +122,7 @@ void set_workers(int state) {
     }
 }
 
-void print_statistics(const Searcher& s) {
+void print_statistics(const Searcher& s, int64_t rejected) {
     int elapsed = ms_since(root_state.start_time);
     if (elapsed < 1) elapsed = 1;
     const int nps = int(float(s.nodes) / (float(elapsed) / 1000.0f));
@@ -130,6 +136,7 @@ void print_statistics(const Searcher& s) {
     print_std("nodes = %lld <%d qnodes> time = %dms nps = %d\n", (long long)s.nodes, qpercent, elapsed, nps);
     print_std("lazy_eval = %d splits = %d badsplits = %d egbb_probes = %d\n", lazy_percent, s.splits, s.bad_splits,
               s.egbb_probes);
+    if (rejected) print_std("egbb_rejected = %lld\n", (long long)rejected);
 }
 
 void start_search(Searcher& s, const SearchRequest& r) {
@@ -194,11 +201,22 @@ ResultKind root_list_or_answer(Searcher& s, Move* move) {
     int root_probe = 0;
     if (rs.egbb_mode && !probe_bitbases(s, &root_probe)) rs.egbb_mode = 0;
     generate_root_moves(s, root_probe);
+    if (rs.egbb_mode && root.count == 0) {
+        // Tables by which no move keeps the result, where moves exist, contradict
+        // themselves: they do not cover the position.
+        rs.egbb_mode = 0;
+        generate_root_moves(s, 0);
+        if (root.count > 0) egbb_rejected.fetch_add(1, std::memory_order_relaxed);
+    }
     int table_score = 0;
+    const bool analysis = always_searches(rs.request->mode);
+    rs.table_plies = 0;
     if (rs.egbb_mode && root.count > 0) {
         sort_by_score(root);
         if (root.scores[0] <= 0) {
-            root.count = 1;
+            // A loss keeps its longest defence, a draw any move: analysis shows them all.
+            if (!analysis) root.count = 1;
+            if (root.scores[0] < 0) rs.table_plies = bitbase_plies(root_probe);
         } else {
             // The tables are exact: only the moves to the shortest mate keep it. Left to the
             // search, ply-shifted probe scores and table hits from other plies outweigh a
@@ -207,12 +225,14 @@ ResultKind root_list_or_answer(Searcher& s, Move* move) {
             while (shortest < root.count && root.scores[shortest] == root.scores[0]) shortest++;
             root.count = shortest;
             table_score = root.scores[0];
+            rs.table_plies = bitbase_plies(root_probe);
         }
     }
     if (root.count == 0) {
         print_std("no moves\n");
         return result_no_moves;
     }
+    if (analysis) return result_searched;
     if (root.count == 1) {
         const bool bitbase = rs.egbb_mode;
         *move = answer(s, root.moves[0], bitbase ? answer_bitbase_move : answer_only_move, table_score);
@@ -251,6 +271,7 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
         return refused;
     }
     start_search(s, r);
+    const int64_t rejected_before = egbb_rejected.load();
     Move m;
     const ResultKind kind = root_list_or_answer(s, &m);
     if (kind != result_searched) return end_search(s, m, kind);
@@ -261,16 +282,18 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
     set_workers(processor_wait);
     while (n_idle.load() < n_processors.load() - 1) std::this_thread::yield();
     const auto started = std::chrono::steady_clock::now();
+    s.stack[0].pv[0] = s.stack[0].moves[0];   // the answer of a search stopped before its first iteration
+    s.stack[0].pv_length = 1;
     if (!root_state.egbb_mode) {
         root_state.egbb_ply_limit = 0;
         order_by_qsearch(s);
     }
-    iterate(s);
+    if (!search_control.stop.load()) iterate(s);
     cluster_search_ends();
     const auto searched = std::chrono::steady_clock::now() - started;
     searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
 
-    print_statistics(s);
+    print_statistics(s, egbb_rejected.load() - rejected_before);
     set_workers(processor_sleep);
     return end_search(s, s.stack[0].pv[0], result_searched);
 }

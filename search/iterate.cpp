@@ -105,7 +105,8 @@ void iterate(Searcher& s) {
     RootSearch& rs = root_state;
     const int32_t depth_limit = rs.request->clock.fixed_depth;
     EasyMove easy;
-    if (!rs.infinite && root.scores[0] > root.scores[1] + easy_move_margin) {
+    const bool exact = rs.request->clock.exact_time;
+    if (!rs.infinite && !exact && root.count > 1 && root.scores[0] > root.scores[1] + easy_move_margin) {
         easy = {true, root.moves[0], root.scores[0]};
         quarter_search_time();
     }
@@ -114,6 +115,7 @@ void iterate(Searcher& s) {
     root.pv_length = 1;
     Window w{root.scores[0] - first_window, root.scores[0] + first_window, first_step};
     int previous_score = 0;
+    if (rs.request->clock.exact_depth && depth_limit == 1) rs.depth = 0;
     for (;;) {
         rs.egbb_ply_limit = rs.egbb_mode ? rs.depth + 1 : (2 * rs.depth + 2) / 3;
         rs.depth++;
@@ -131,7 +133,7 @@ void iterate(Searcher& s) {
         }
         store_pv(s);
         reorder_root(root);
-        if (rs.fail_low == 0 && !rs.infinite &&
+        if (rs.fail_low == 0 && !rs.infinite && !exact &&
             ms_since(rs.start_time) >= iteration_time_share * time_limits.search_time) {
             request_stop();   // no time for another iteration
             return;

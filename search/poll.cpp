@@ -1,5 +1,6 @@
-// The search's poll: every poll_interval nodes slot 0 has the request's hook read the
-// input and applies the limits; the interval is tuned to about ten polls a second.
+// The search's poll: every poll_interval nodes (the quiescence search's too) slot 0 has
+// the request's hook read the input and applies the limits; the interval is tuned to
+// about ten polls a second, and shortened to come near a time limit.
 #include "search/poll.h"
 
 #include "base/io.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int32_t min_poll_interval = 5000;
 constexpr int32_t max_poll_interval = 100000;
+constexpr int64_t min_poll_nodes = 1000;   // near a time limit
 
 }  // namespace
 
@@ -22,6 +24,12 @@ void start_polling() { poll_interval = min_poll_interval; }
 
 void poll_within(int32_t nodes) {
     if (nodes < poll_interval) poll_interval = nodes;
+}
+
+void poll_while_waiting() {
+    const SearchRequest* r = root_state.request;
+    if (r && r->hooks.check_input) r->hooks.check_input();
+    check_node_limit();
 }
 
 void poll_search(Searcher& s) {
@@ -41,4 +49,12 @@ void poll_search(Searcher& s) {
     if (r && r->hooks.check_input) r->hooks.check_input();
     check_node_limit();
     apply_time_limits(elapsed);
+    // The next poll near the time limit, not up to an interval past it (a node limit
+    // read by the input poll has lowered the interval already).
+    const int32_t left = ms_to_time_limit(elapsed);
+    if (left > 0 && elapsed > 0) {
+        int64_t nodes = s.nodes / elapsed * left / n_processors.load(std::memory_order_relaxed);
+        poll_within(int32_t(nodes < min_poll_nodes ? min_poll_nodes : nodes > poll_interval ? poll_interval : nodes));
+    }
+    s.poll_nodes = uint64_t(s.nodes) + uint64_t(poll_interval);
 }

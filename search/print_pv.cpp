@@ -18,6 +18,8 @@ void hand_over(const Searcher& s, const SearchRequest& r, int score, int bound, 
     t.score = score;
     t.bound = bound;
     t.nodes = s.nodes + cluster_other_nodes();
+    t.tbhits = s.egbb_probes;
+    t.table_plies = root_state.table_plies;
     t.time = ms_since(root_state.start_time);
     t.fail_low = root_state.fail_low.load();
     t.answer = answer;

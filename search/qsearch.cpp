@@ -1,6 +1,7 @@
 // Quiescence search: captures, promotions and (near the start) quiet checks, with the
 // static evaluation as stand-pat score. Walks the node stack in a loop of its own and
-// returns when the node it was called on is finished.
+// returns when the node it was called on is finished, or at once when the search stops
+// (its result is then not used).
 #include <atomic>
 #include <cstdint>
 
@@ -13,6 +14,7 @@
 #include "search/cluster.h"
 #include "search/capture_order.h"
 #include "search/picker.h"
+#include "search/poll.h"
 #include "search/qsearch.h"
 #include "search/root_record.h"
 
@@ -21,6 +23,11 @@
 enum QStage : int32_t { q_entered = 0, q_captures = 2, q_checks = 3, q_done = 4, q_evasions = 5, q_evading = 6 };
 
 namespace {
+
+// One call's nodes: with a board full of queens a single capture tree can hold billions
+// of nodes. Past the budget no node takes another move; the scores so far stand. Far
+// above the calls of ordinary positions (a few thousand at most), so they never meet it.
+constexpr int64_t qsearch_node_budget = 16384;
 
 inline bool q_in_check(QStage stage) { return stage >= q_evasions; }   // evasions generated or to come
 
@@ -111,7 +118,7 @@ Move q_next_move(Searcher& s, SearchNode& n) {
     }
 }
 
-enum QStep : int { q_enter, q_next, q_finish };
+enum QStep : int { q_enter, q_next, q_finish, q_stopped };
 
 // Node entry: the exits that need no move, then the stand-pat score.
 QStep q_node_entry(Searcher& s, SearchNode& n) {
@@ -119,6 +126,13 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.qnodes++;
     cluster_node();
     if (s.ply > s.seldepth) s.seldepth = s.ply;
+    // Its nodes count toward the poll as the main search's do, so that the root ordering,
+    // all quiescence search, reads input too. Only slot 0's poll stops a search; the
+    // other threads finish their call (its node budget bounds it) and stop after it.
+    if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
+        if (!search_control.stop.load(std::memory_order_relaxed)) poll_search(s);
+        if (search_control.stop.load(std::memory_order_relaxed)) return q_stopped;
+    }
     n.q_stage = q_entered;
     n.pv_length = s.ply;
     n.best_score = -infinity_score;
@@ -177,6 +191,13 @@ QStep q_next_child(Searcher& s, SearchNode& n) {
     return q_enter;
 }
 
+// Out of budget: the node keeps its score so far; one in check that has tried no
+// evasion yet takes the static evaluation, not a mate score.
+QStep q_cut(Searcher& s, SearchNode& n) {
+    if (n.best_score == -infinity_score) n.best_score = evaluate(s, eval_full);
+    return q_finish;
+}
+
 // Back in the parent after a child: take its score, maybe cut off.
 QStep q_resume(Searcher& s) {
     SearchNode& c = *s.current_node;
@@ -199,15 +220,22 @@ QStep q_resume(Searcher& s) {
 
 void qsearch(Searcher& s) {
     const int top = s.ply;
+    const int64_t budget_end = s.nodes + qsearch_node_budget;
     QStep step = q_enter;
     for (;;) {
         switch (step) {
             case q_enter: step = q_node_entry(s, *s.current_node); break;
-            case q_next: step = q_next_child(s, *s.current_node); break;
+            case q_next:
+                step = s.nodes < budget_end ? q_next_child(s, *s.current_node) : q_cut(s, *s.current_node);
+                break;
             case q_finish:
                 if (s.ply == top) return;
                 step = q_resume(s);
                 break;
+            case q_stopped:
+                // The caller sees the stop and uses nothing of this call.
+                while (s.ply > top) pop_move(s);
+                return;
         }
     }
 }

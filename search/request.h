@@ -27,6 +27,11 @@ struct ClockSettings {
     int32_t moves_to_go = 0;
     int32_t clock_reserve = default_clock_reserve;
     bool depth_with_clock = false;
+    // UCI: a depth limit of 1 is one ply (under XBoard "sd 1" still searches two).
+    bool exact_depth = false;
+    // UCI movetime: the whole time is used (no early stop before an iteration that may
+    // not finish, no easy move), ended a poll's span early.
+    bool exact_time = false;
 };
 
 enum SearchMode : int32_t {
@@ -36,6 +41,9 @@ enum SearchMode : int32_t {
     mode_analyse,   // no time limit, until stopped
     mode_infinite,  // no time limit (UCI "go infinite", or go without limits)
 };
+// Analysis always searches: no book move, only move or bitbase move without a search
+// (the bitbases still serve inside it).
+inline bool always_searches(SearchMode m) { return m == mode_analyse || m == mode_infinite; }
 
 enum OutputStyle : int32_t {
     output_thinking = 0,   // thinking lines and the statistics lines

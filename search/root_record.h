@@ -19,6 +19,9 @@ struct RootSearch {
     int32_t egbb_ply_limit = 0;  // bitbase probes below the root: up to this ply
     bool bitbases = false;       // the request allows the probes
     bool infinite = false;       // no time limit: analysing, or pondering before a hit
+    // A covered bitbase root: the table's distance to the end in plies, positive when the
+    // side to move wins, negative when it loses; 0 otherwise (draws, no bitbases).
+    int32_t table_plies = 0;
     int64_t node_counts[max_moves];   // nodes below each root move, for the next order
 };
 

@@ -125,7 +125,6 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     if (s.poll_nodes < uint64_t(s.nodes) && s.processor_id == 0) {
-        s.poll_nodes += poll_interval;
         if (search_control.stop.load(std::memory_order_relaxed)) return step_finish;
         poll_search(s);
         if (search_control.stop.load(std::memory_order_relaxed)) return step_finish;

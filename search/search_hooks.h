@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "board/types.h"
 
-// A line of depth 1 gives a move found without a search: why.
+// A move found without a search (its line is of depth 1): why.
 enum ThinkingAnswer : int32_t { answer_none, answer_only_move, answer_bitbase_move, answer_book_move };
 
 // One thinking line: the search fills it in, the driver prints it in its dialogue's format.
@@ -14,6 +14,8 @@ struct ThinkingLine {
     int32_t score;       // the search's scale, from the side to move's view
     int32_t bound;       // BoundCode (hash/tt.h): exact, upper after a fail low, lower after a fail high
     int64_t nodes;
+    int64_t tbhits;      // bitbase probes that answered
+    int32_t table_plies; // a covered bitbase root's distance to mate in plies (+ win, - loss), 0 none
     int32_t time;        // ms since the search started
     int32_t fail_low;    // the root's fail-low state (2 failing low, 1 recovering), for the log
     ThinkingAnswer answer;

@@ -159,16 +159,15 @@ bool join_split_point(int slot) {
 
 namespace {
 
-// Slot 0 is the thread that watches the clock; while it waits for work the time limits
-// still end the search on time. Input waits until it searches again (a command could
-// read the main Searcher while another thread runs it), or until the main Searcher waits
-// at the root for the root helpers.
+// Slot 0 is the thread that watches the clock and reads the input; while it waits for
+// work the time limits still end the search on time and commands are carried out.
 void wait_for_work(Processor& p, int slot) {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     auto sampled = start;
     int64_t by_cause[idle_causes] = {};
     int spins = 0;
+    auto polled = start;
     while (p.state.load() == processor_wait) {
         const int cause = root_share_phase();
         if (slot != 0 && root_moves_to_take() && join_root_share(slot)) break;
@@ -182,12 +181,21 @@ void wait_for_work(Processor& p, int slot) {
         const auto now = clock::now();
         by_cause[cause] += std::chrono::duration_cast<std::chrono::nanoseconds>(now - sampled).count();
         sampled = now;
-        if (slot == 0 && ++spins >= 64) {
+        // Every 64 spins, or each millisecond: on a loaded machine one yield may take a
+        // whole time slice, and 64 of them far longer than a poll interval.
+        if (slot == 0 && (++spins >= 64 || now - polled >= std::chrono::milliseconds(1))) {
             spins = 0;
+            polled = now;
             // Waiting for the root helpers, the main Searcher stands at the root: input
-            // may be read as while it searches.
-            if (main_waits_for_root()) poll_search(*main_searcher);
-            else check_time_while_waiting();
+            // may be read as while it searches. Waiting for the copies of a split point,
+            // only merges change it (under smp_lock), and no command reads what they
+            // write: input is read too, or a stop waits for the copies' whole subtrees.
+            if (main_waits_for_root()) {
+                poll_search(*main_searcher);
+            } else {
+                check_time_while_waiting();
+                if (!search_control.stop.load(std::memory_order_relaxed)) poll_while_waiting();
+            }
         }
     }
     const auto waited = clock::now() - start;

@@ -26,12 +26,17 @@ int32_t clipped_budget(int64_t v) {
     return int32_t(v > budget_ceiling ? budget_ceiling : v < -budget_ceiling ? -budget_ceiling : v);
 }
 
+// An exact time ends this much early: the fast poll of UCI comes every few milliseconds,
+// and the move is printed after the search winds down.
+constexpr int32_t exact_time_margin = 8;
+
 }  // namespace
 
 void allocate_time(const ClockSettings& tc, SearchMode mode, bool double_time, bool quiet, int hply) {
     TimeLimits& tl = time_limits;
     if (tc.fixed_time != no_time_limit) {
-        const int32_t fixed = clipped_budget(tc.fixed_time);
+        int32_t fixed = clipped_budget(tc.fixed_time);
+        if (tc.exact_time) fixed = fixed > exact_time_margin + 1 ? fixed - exact_time_margin : 1;
         tl.search_time = fixed;
         tl.max_time = fixed;
         if (!quiet) print_std("[st = %dms, mt = %dms , hply = %d]\n", fixed, fixed, hply);
@@ -103,6 +108,13 @@ void apply_time_limits(int32_t elapsed) {
     if (elapsed >= time_limits.max_time.load() ||
         (root_state.fail_low.load() == 0 && elapsed >= time_limits.search_time.load()))
         request_stop();
+}
+
+int32_t ms_to_time_limit(int32_t elapsed) {
+    if (root_state.infinite) return 0;
+    int32_t limit = time_limits.max_time.load();
+    if (root_state.fail_low.load() == 0 && time_limits.search_time.load() < limit) limit = time_limits.search_time.load();
+    return limit >= no_time_limit || limit <= elapsed ? 0 : limit - elapsed;
 }
 
 void check_time_while_waiting() {

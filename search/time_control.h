@@ -22,4 +22,5 @@ void allocate_time_after_ponder_hit(const ClockSettings& clock, int hply);
 void quarter_search_time();
 void restore_search_time();
 void apply_time_limits(int32_t elapsed);   // request_stop once the search's time is up
+int32_t ms_to_time_limit(int32_t elapsed); // until the limit that applies now; 0 without one
 void check_time_while_waiting();           // slot 0 between pieces of work: the clock only

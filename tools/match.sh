@@ -19,6 +19,8 @@
 #   -uci1        engine1 speaks UCI: xboard runs it through polyglot (-fUCI / -sUCI)
 #   -stm         engine1 plays the side to move of every opening, each opening once
 #                (game g plays opening first+g): for test positions with a task for one side
+#   -variant V   the variant xboard plays, e.g. fischerandom (Chess960: give start positions
+#                with -openings, e.g. from tools/chess960.py openings)
 #   -xargs "A"   extra xboard arguments, e.g. "-adjudicateDrawMoves 60"
 #   -mt1 N, -mt2 N  threads of engine1 / engine2 (XBoard engines): xboard sends one "cores"
 #                count to both, so each engine's "cores" is rewritten (tools/threads_wrap.sh)
@@ -35,7 +37,7 @@ root=$(cd "$here/.." && pwd)
 e1="$root/build/vorlane"; d1="$root/run"
 e2=fairymax; d2=""
 games=20; tc="0:10+0.1"; jobs=4; ponder=false; openings=""; first=1; out=""
-gnuchess_uci=false; stm=false; xargs=""; uci1=false; mt1=""; mt2=""; np1=""; np2=""
+gnuchess_uci=false; stm=false; xargs=""; uci1=false; mt1=""; mt2=""; variant=""; np1=""; np2=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -54,6 +56,7 @@ while [ $# -gt 0 ]; do
     -uci1) uci1=true; shift ;;
     -stm) stm=true; shift ;;
     -xargs) xargs=$2; shift 2 ;;
+    -variant) variant=$2; shift 2 ;;
     -mt1) mt1=$2; shift 2 ;;
     -mt2) mt2=$2; shift 2 ;;
     -np1) np1=$2; shift 2 ;;
@@ -76,6 +79,7 @@ if [ -z "${inner:-}" ]; then
   args=(-e1 "$e1" -d1 "$d1" -e2 "$e2" -d2 "$d2" -n "$games" -tc "$tc" -j "$jobs"
         -openings "$openings" -first "$first" -o "$out" -xargs "$xargs" -inner)
   [ -n "$mt1" ] && args+=(-mt1 "$mt1")
+  [ -n "$variant" ] && args+=(-variant "$variant")
   [ -n "$mt2" ] && args+=(-mt2 "$mt2")
   [ -n "$np1" ] && args+=(-np1 "$np1")
   [ -n "$np2" ] && args+=(-np2 "$np2")
@@ -141,7 +145,7 @@ n_open=$(grep -c . "$fens")
 cat > "$out/match.txt" <<EOF
 engine1: $e1 (dir ${d1:-none})$($uci1 && echo " UCI through polyglot")
 engine2: $e2 (dir ${d2:-none})
-games: $games  time control: $tc  parallel: $jobs  ponder: $ponder$($stm && echo "  engine1 to move")
+games: $games  time control: $tc  parallel: $jobs  ponder: $ponder$($stm && echo "  engine1 to move")$([ -n "$variant" ] && echo "  variant: $variant")
 openings: $openings ($n_open positions, from $first)
 EOF
 cat "$out/match.txt"
@@ -170,7 +174,8 @@ play_game() {
   python3 "$here/run_dir.py" link "$d2" "$gdir/e2"
   local g1="python3 $here/engine_guard.py $gdir/status1 $gdir/game.pgn -- $e1"
   local g2="python3 $here/engine_guard.py $gdir/status2 $gdir/game.pgn $feed2 -- $e2"
-  local -a uci_w=() uci_b=()
+  local -a uci_w=() uci_b=() var=()
+  [ -n "$variant" ] && var=(-variant "$variant")
   if [ "$white_is_e1" = 1 ]; then
     fcp=$g1; fd=$gdir/e1; scp=$g2; sd=$gdir/e2
     $uci2 && uci_b=(-sUCI)
@@ -192,7 +197,7 @@ play_game() {
       -saveGameFile "$gdir/game.pgn" -autoCallFlag true -ponderNextMove "$ponder" \
       -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
       -testLegality true -testClaims true -firstComputerString '' -secondComputerString '' \
-      -soundProgram true -debugMode true -nameOfDebugFile "$gdir/debug.txt" -noGUI $xargs \
+      -soundProgram true -debugMode true -nameOfDebugFile "$gdir/debug.txt" -noGUI "${var[@]}" $xargs \
       > "$gdir/xboard.out" 2>&1 ) &
   local xpid=$! start=$SECONDS crashed_at=0
   # Watchdog: an engine that dies in mid-game leaves xboard waiting for its clock.

@@ -81,6 +81,14 @@ bool EngineProcess::start(const char* ini, const std::vector<std::string>& args,
         close(out_pipe[1]);
         signal(SIGPIPE, SIG_DFL);
         if (chdir(dir_.c_str()) != 0) _exit(127);
+        for (const auto& [name, value] : env_) {
+            if (value == "\x01") unsetenv(name.c_str());
+            else setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (!stderr_file_.empty()) {
+            int fd = open(stderr_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) dup2(fd, 2);
+        }
         execv(engine, argv.data());
         _exit(127);
     }
@@ -90,6 +98,12 @@ bool EngineProcess::start(const char* ini, const std::vector<std::string>& args,
     from_engine_ = out_pipe[0];
     return true;
 }
+
+void EngineProcess::set_env(const std::string& name, const char* value) {
+    env_.emplace_back(name, value ? value : "\x01");
+}
+
+void EngineProcess::stderr_to(const std::string& name) { stderr_file_ = path(name); }
 
 void EngineProcess::send_raw(const std::string& text) {
     size_t done = 0;

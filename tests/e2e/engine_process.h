@@ -17,6 +17,7 @@
 // loaded two-core machine may be slower than usual by a large factor.
 #pragma once
 #include <string>
+#include <utility>
 #include <sys/types.h>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
     void write_file(const std::string& name, const std::string& content);   // makes parent dirs
     bool file_exists(const std::string& name) const;
     std::string read_file(const std::string& name) const;
+
+    // Before start: an environment variable for the engine (value nullptr: removed), and
+    // its standard error into the file `name` of dir() (otherwise the test's own).
+    void set_env(const std::string& name, const char* value);
+    void stderr_to(const std::string& name);
 
     // Starts the engine in dir(); ini == nullptr leaves vorlane.ini out. False if the
     // process could not be started.
@@ -71,4 +77,6 @@ private:
     std::string pending_;
     bool eof_ = false;
     int status_ = -2;
+    std::vector<std::pair<std::string, std::string>> env_;   // value "\x01": removed
+    std::string stderr_file_;
 };

@@ -15,6 +15,7 @@ struct Engine {
     EngineProcess e;
     Engine() {
         EXPECT_TRUE(e.start(""));
+        e.send("xboard");   // the start-up lines are held until the first line, as under xboard
         EXPECT_TRUE(e.wait_for("loading_time = 0s"));
         e.send("force");   // moves are only made: the engine plays neither side
     }

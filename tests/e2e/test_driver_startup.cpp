@@ -32,11 +32,21 @@ std::vector<std::string> run(EngineProcess& e, const char* ini, const std::strin
 
 }  // namespace
 
-TEST(DriverStartup, WithoutIniOnlyTwoLinesAndStatusZero) {
+// Found nowhere (the configuration homes empty, no installed data beside the program):
+// the two lines, where it looked on standard error, and a failure's exit status.
+TEST(DriverStartup, WithoutIniTwoLinesWhereItLookedAndStatusOne) {
     EngineProcess e;
+    e.set_env("HOME", (e.dir() + "/home").c_str());
+    e.set_env("XDG_CONFIG_HOME", nullptr);
+    e.stderr_to("stderr.txt");
     ASSERT_TRUE(e.start(nullptr));
     EXPECT_EQ(e.read_all(), (std::vector<std::string>{"feature done=0", "Vorlane.ini not found!"}));
-    EXPECT_EQ(e.wait_exit(), 0);
+    EXPECT_EQ(e.wait_exit(), 1);
+    const std::string build(BUILD_DIR);
+    const std::string prefix = build.substr(0, build.rfind('/'));
+    EXPECT_EQ(e.read_file("stderr.txt"), "vorlane.ini was looked for in:\n  " + e.dir() + "\n  " + e.dir() +
+                                             "/home/.config/vorlane\n  " + prefix + "/share/games/vorlane\n");
+    EXPECT_FALSE(e.file_exists("log"));
 }
 
 TEST(DriverStartup, QuitAndEndOfInputBothEndWithStatusZero) {
@@ -74,6 +84,7 @@ TEST(DriverStartup, ProtoverGivesFeaturesThenDoneAfterTheLoader) {
         "feature name=1 myname=\"Vorlane_2.6\"",
         "feature sigint=0 sigterm=0",
         "feature setboard=1 draw=0 colors=0",
+        "feature variants=\"normal,fischerandom\"",
         "feature smp=1 memory=0 egt=\"vorlane\"",
         "feature option=\"log -check 0\"",
         "feature option=\"clear_hash -button\"",
@@ -190,6 +201,14 @@ TEST(DriverStartup, InputLinesSplitIntoWordsAndLongLinesInPieces) {
                                  "Error (missing argument): name"}));
 }
 
+// A UTF-8 byte-order mark in front of the input is skipped; a carriage return alone
+// ends a line (CR LF gives one more, empty line).
+TEST(DriverStartup, ByteOrderMarkAndCarriageReturnLineEnds) {
+    EngineProcess e;
+    EXPECT_EQ(run(e, "", "\xEF\xBB\xBFname a\rname b\rfoo\r\nname c\n"),
+              with_start({"Hello a!", "Hello b!", "Error (unknown command): foo", "Hello c!"}));
+}
+
 TEST(DriverStartup, OptionsAndSettingsCommands) {
     EngineProcess e;
     std::vector<std::string> lines =
@@ -218,9 +237,9 @@ TEST(DriverStartup, HelpListsEveryCommandAndStaysOutOfTheLog) {
     EXPECT_EQ(lines[3], ". -- Send a search status update while analyzing.");
     EXPECT_EQ(lines.back(), "xboard -- Request xboard mode (the default).");
 #ifdef ENGINE_HAS_CLUSTER
-    EXPECT_EQ(lines.size(), 3u + 57 + 7 + 6);   // the cluster build's "cluster" besides
+    EXPECT_EQ(lines.size(), 3u + 58 + 7 + 6);   // the cluster build's "cluster" besides
 #else
-    EXPECT_EQ(lines.size(), 3u + 56 + 7 + 6);   // 58 entries, two of them over several lines
+    EXPECT_EQ(lines.size(), 3u + 57 + 7 + 6);   // 59 entries, two of them over several lines
 #endif
     std::string log = e.read_file("log/log000.txt");
     EXPECT_EQ(log.find("Move now"), std::string::npos);

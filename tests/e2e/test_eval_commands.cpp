@@ -13,6 +13,7 @@ struct Engine {
     EngineProcess e;
     explicit Engine(const char* ini = "") {
         EXPECT_TRUE(e.start(ini));
+        e.send("xboard");   // the start-up lines are held until the first line, as under xboard
         EXPECT_TRUE(e.wait_for("loading_time = 0s"));
     }
     std::string next() {

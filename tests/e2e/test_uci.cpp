@@ -19,7 +19,7 @@ const char* shuffle_to_mate = " moves a1b1 g8h8 b1a1 h8g8";
 
 const std::regex info_line(
     R"(info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+)( lowerbound| upperbound)? nodes \d+ nps \d+ )"
-    R"(time \d+ hashfull \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+)");
+    R"(time \d+ hashfull \d+ tbhits \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+)");
 const std::regex best_line(R"(bestmove [a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
 
 // What a UCI session may print after "uci".
@@ -114,6 +114,7 @@ TEST(Uci, HandshakeNamesEveryOption) {
         "option name Bitbase Path type string default ./egbb/",
         "option name Bitbase Cache type spin default 4 min 1 max 1024",
         "option name Move Overhead type spin default 150 min 0 max 5000",
+        "option name UCI_Chess960 type check default false",
         "uciok",
     };
     EXPECT_EQ(u.seen, expected);
@@ -155,20 +156,59 @@ TEST(Uci, SetOptionTakesGoodValuesAndNamesBadOnes) {
     u.finish();
 }
 
+// The stand-in library's file name in this build.
+std::string library_name() {
+    std::ifstream lib(std::string(FAKE_EGBB_DIR) + "/full/knotlib64.so");
+    return lib ? "knotlib64.so" : "knotlib.so";
+}
+
 // isready answers once the load an option started has finished (a loader that takes
-// 0.3 s here), and the load is reported.
+// 0.3 s here), and the load is reported. The library is the one of the start-up's
+// bitbase directory: the path set later is where it reads its files.
 TEST(Uci, IsreadyWaitsForTheBitbaseLoad) {
     Uci u;
     u.e.write_file("bb/slow", "");
-    std::ifstream lib(std::string(FAKE_EGBB_DIR) + "/full/knotlib64.so");
-    const std::string name = lib ? "knotlib64.so" : "knotlib.so";
-    u.e.write_file("bb/" + name, file_bytes(std::string(FAKE_EGBB_DIR) + "/full/" + name));
-    ASSERT_TRUE(u.start());
+    const std::string name = library_name();
+    u.e.write_file("lib/" + name, file_bytes(std::string(FAKE_EGBB_DIR) + "/full/" + name));
+    ASSERT_TRUE(u.start(std::string(ini) + "egbb_path ./lib/\n"));
     EXPECT_EQ(u.reply("setoption name Bitbase Path value ./bb/\nsetoption name Bitbase Cache value 2\n"),
               std::vector<std::string>{"info string bitbases loaded from ./bb/"});
     EXPECT_EQ(u.e.read_file("bb/loaded"), "./bb/ 2097152 0\n");
     EXPECT_EQ(u.reply("setoption name Bitbase Path value ./none/\n"),
               std::vector<std::string>{"info string no bitbases loaded from ./none/"});
+    u.finish();
+}
+
+// A library in a directory named at run time is never loaded: no code comes from where
+// a GUI points. Without one in the start-up's directory there are no bitbases.
+TEST(Uci, BitbasePathLoadsNoLibraryFromThere) {
+    Uci u;
+    const std::string name = library_name();
+    u.e.write_file("bb/" + name, file_bytes(std::string(FAKE_EGBB_DIR) + "/full/" + name));
+    ASSERT_TRUE(u.start());
+    EXPECT_EQ(u.reply("setoption name Bitbase Path value ./bb/\n"),
+              std::vector<std::string>{"info string no bitbases loaded from ./bb/"});
+    EXPECT_FALSE(u.e.file_exists("bb/loaded"));
+    u.finish();
+}
+
+// A library answering junk (off the scale, "mated" with moves left) covers nothing: the
+// search plays a legal move and names the answers it ignored.
+TEST(Uci, JunkBitbaseAnswersAreIgnored) {
+    Uci u;
+    ASSERT_TRUE(u.start(std::string(ini) + "egbb_path " + FAKE_EGBB_DIR + "/junk/\negbb_load_type 1\n"));
+    const std::string krk = "fen 8/8/8/4k3/8/8/2R5/4K3 w - - 0 1";
+    u.e.send("position " + krk);
+    u.e.send("go depth 3");
+    std::vector<std::string> got;
+    const std::string best = u.bestmove(&got);
+    ASSERT_TRUE(std::regex_match(best, best_line)) << best;
+    EXPECT_TRUE(u.legal_after(krk, move_of(best))) << best;
+    const std::vector<std::string> notes = info_strings(got);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(std::regex_match(notes[0], std::regex(R"(info string bitbase library: \d+ answers ignored )"
+                                                      R"(\(off the scale, or mated with a move left\))")))
+        << notes[0];
     u.finish();
 }
 
@@ -200,9 +240,9 @@ TEST(Uci, GoFromStartposAndFenGivesLegalMovesAndInfoLines) {
     u.finish();
 }
 
-// A bad FEN leaves the board as it was; a bad move leaves it before that move. The
-// board is shown by the mate the next search finds.
-TEST(Uci, BadPositionsNameTheFaultAndKeepTheBoard) {
+// A refused position names its fault; "go" then has no position to search (the board is
+// not the interface's) until a position is taken again, which the mate shows.
+TEST(Uci, BadPositionsNameTheFaultAndLeaveNoPosition) {
     const std::string good = std::string("fen ") + mate_in_one + shuffle_to_mate;
     struct Case {
         std::string position;
@@ -228,6 +268,14 @@ TEST(Uci, BadPositionsNameTheFaultAndKeepTheBoard) {
         SCOPED_TRACE(c.position);
         EXPECT_TRUE(u.reply("position " + good + "\n").empty());
         EXPECT_EQ(u.reply("position " + c.position + "\n"), c.reply);
+        EXPECT_EQ(u.reply("go depth 3\n"), (std::vector<std::string>{
+                      "info string no position: the last position command was refused", "bestmove 0000"}));
+        EXPECT_EQ(u.reply("go infinite\n"), (std::vector<std::string>{
+                      "info string no position: the last position command was refused", "bestmove 0000"}));
+        EXPECT_TRUE(u.reply("ucinewgame\n").empty());   // a new game is no position either
+        u.e.send("go depth 3");
+        EXPECT_EQ(u.bestmove(), "bestmove 0000");
+        EXPECT_TRUE(u.reply("position " + good + "\n").empty());
         u.e.send("go depth 3");
         EXPECT_EQ(u.bestmove(), "bestmove a1a8");
     }
@@ -331,7 +379,13 @@ TEST(Uci, InfiniteAndPonderWaitForStopOrPonderhit) {
         ASSERT_TRUE(u.until("readyok", &got));
         for (const std::string& l : got) EXPECT_NE(l.substr(0, 8), "bestmove") << l;
         u.e.send(std::string(go) == "go infinite" ? "stop" : "ponderhit");
-        EXPECT_EQ(u.bestmove(), "bestmove h1g2");
+        // With the reply the table knows, when it knows one: a legal move of the black king.
+        best = u.bestmove();
+        EXPECT_EQ(best.substr(0, 13), "bestmove h1g2") << best;
+        if (best.size() > 13) {
+            EXPECT_EQ(best.substr(13, 8), " ponder ") << best;
+            EXPECT_TRUE(u.legal_after("fen 7k/8/8/8/8/8/6q1/7K w - - 0 1 moves h1g2", best.substr(21))) << best;
+        }
     }
 
     // Ponder hit: the search goes on as a timed one and ends by itself.
@@ -434,6 +488,112 @@ TEST(Uci, BenchInAnEmptyDirectory) {
     ASSERT_TRUE(u.until("Bench: " + nodes + " nodes", &got, true, 60000));
     ASSERT_TRUE(u.until("readyok", &got));
     u.expect_mate();
+    u.finish();
+}
+
+// Faults a hostile-input probe found, each with its exact lines.
+// A byte-order mark before "uci" and carriage returns alone as line ends.
+TEST(UciProbe, ByteOrderMarkAndCarriageReturns) {
+    EngineProcess e;
+    ASSERT_TRUE(e.start(ini));
+    e.send_raw("\xEF\xBB\xBFuci\r");
+    ASSERT_TRUE(e.wait_for("id name", wait_ms, nullptr, true));
+    ASSERT_TRUE(e.wait_for("uciok"));
+    e.send_raw(std::string("position fen ") + mate_in_one + "\rgo depth 2\r");
+    ASSERT_TRUE(e.wait_for("bestmove a1a8"));
+    e.send_raw("isready\r\n");
+    std::string l;
+    ASSERT_TRUE(e.read_line(l));
+    EXPECT_EQ(l, "readyok");
+    e.send_raw("quit\r");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// quit during a search: its bestmove first, then the end of the run.
+TEST(UciProbe, QuitDuringASearchGivesItsBestmove) {
+    for (const char* go : {"go depth 60", "go infinite", "go movetime 100000"}) {
+        SCOPED_TRACE(go);
+        Uci u;
+        ASSERT_TRUE(u.start());
+        u.e.send("position startpos");
+        u.e.send(go);
+        u.e.send("isready");
+        ASSERT_TRUE(u.until("readyok"));
+        u.e.send("quit");
+        EXPECT_TRUE(std::regex_match(u.bestmove(), best_line));
+        EXPECT_EQ(u.e.wait_exit(), 0);
+    }
+    Uci u;   // an endless search that has ended by itself waits for its stop: quit ends it too
+    ASSERT_TRUE(u.start());
+    u.e.send(std::string("position fen ") + mate_in_one);
+    u.e.send("go infinite depth 2");
+    ASSERT_TRUE(u.until("info depth 2", nullptr, true));
+    u.e.send("quit");
+    EXPECT_EQ(u.bestmove(), "bestmove a1a8");
+    EXPECT_EQ(u.e.wait_exit(), 0);
+}
+
+TEST(UciProbe, BadBenchDepthIsAnInfoString) {
+    Uci u;
+    ASSERT_TRUE(u.start());
+    EXPECT_EQ(u.reply("bench -5\n"), std::vector<std::string>{"info string bench: a depth of 1 to 63, not -5"});
+    u.finish();
+}
+
+// depth N means N: one iteration of one ply, reported as such.
+TEST(UciProbe, GoDepthOneSearchesOnePly) {
+    Uci u;
+    ASSERT_TRUE(u.start());
+    u.e.send("position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    u.e.send("go depth 1");
+    std::vector<std::string> infos;
+    ASSERT_TRUE(std::regex_match(u.bestmove(&infos), best_line));
+    ASSERT_FALSE(infos.empty());
+    for (const std::string& l : infos) {
+        EXPECT_TRUE(std::regex_match(l, info_line)) << l;
+        EXPECT_EQ(l.rfind("info depth 1 ", 0), 0u) << l;
+    }
+    u.finish();
+}
+
+// The last info line's node count of a search to the end.
+int64_t nodes_of(const std::vector<std::string>& infos) {
+    static const std::regex nodes(R"( nodes (\d+) )");
+    std::smatch m;
+    if (infos.empty() || !std::regex_search(infos.back(), m, nodes)) return -1;
+    return std::stoll(m[1]);
+}
+
+// Clear Hash during a search is taken: the tables are emptied as it ends, so the same
+// search afterwards counts the nodes of a search from empty tables.
+TEST(UciProbe, ClearHashDuringASearchEmptiesTheTablesAtItsEnd) {
+    Uci u;
+    ASSERT_TRUE(u.start());
+    const std::string position = "position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+    std::vector<std::string> infos;
+    u.e.send(position);
+    u.e.send("go depth 6");
+    u.bestmove(&infos);
+    const int64_t fresh = nodes_of(infos);
+    ASSERT_GT(fresh, 0);
+    u.e.send("go depth 6");   // from the filled tables: fewer nodes
+    u.bestmove(&infos);
+    EXPECT_LT(nodes_of(infos), fresh);
+    u.e.send("setoption name Clear Hash");
+    u.e.send("go depth 6");
+    u.bestmove(&infos);
+    EXPECT_EQ(nodes_of(infos), fresh);
+    u.e.send("go infinite");
+    ASSERT_TRUE(u.until("info depth 3", nullptr, true));
+    u.e.send("setoption name Clear Hash");
+    u.e.send("setoption name Hash value 2");
+    u.e.send("stop");
+    u.bestmove(&infos);
+    EXPECT_EQ(info_strings(infos),
+              std::vector<std::string>{"info string setoption not carried out: a search is running"});
+    u.e.send("go depth 6");
+    u.bestmove(&infos);
+    EXPECT_EQ(nodes_of(infos), fresh);
     u.finish();
 }
 

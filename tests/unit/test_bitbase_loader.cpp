@@ -37,6 +37,7 @@ TEST(BitbaseLoader, LoaderGivesTheLibraryItsDirectoryAndCacheBytes) {
     std::filesystem::remove(dir + "/loaded");
     probe_egbb = nullptr;
     std::strcpy(egbb_path, dir.c_str());   // no separator at the end: "/" is added to find it
+    egbb_library_dir[0] = 0;               // a first load: the library is looked for there too
     egbb_cache_size = 4;
     egbb_load_type = 3;
     testing::internal::CaptureStdout();

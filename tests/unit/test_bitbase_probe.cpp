@@ -129,10 +129,33 @@ TEST(BitbaseProbe, SearchProbesByPlyLimitMoveAndLoadType) {
     EXPECT_FALSE(search_probe(six, 0, &score));
 }
 
+// A library's answer off the table's scale, or "mated" where the side to move has a
+// move, is junk: not covered, and counted.
+TEST(BitbaseProbe, JunkAnswersAreNotCoveredAndCounted) {
+    const char* quiet = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+    const char* check_with_moves = "R3k3/8/8/8/8/8/8/4K3 b - - 0 1";
+    const char* mate = "R3k3/8/4K3/8/8/8/8/8 b - - 0 1";
+    struct Case { const char* fen; int answer; bool taken; } cases[] = {
+        {quiet, 0, true},     {quiet, 2998, true},           {quiet, -2998, true},       {quiet, 42, true},
+        {quiet, 2999, false}, {quiet, -3000, false},         {quiet, 30000, false},      {quiet, -99998, false},
+        {quiet, -2999, false}, {check_with_moves, -2999, false}, {mate, -2999, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + std::to_string(c.answer));
+        FakeLibrary lib(c.answer);
+        Searcher& s = board_at(c.fen);
+        const int64_t rejected = egbb_rejected.load();
+        int score = 0;
+        EXPECT_EQ(probe_bitbases(s, &score), c.taken);
+        EXPECT_EQ(score, c.taken ? c.answer : 99999);
+        EXPECT_EQ(egbb_rejected.load() - rejected, c.taken ? 0 : 1);
+    }
+}
+
 TEST(BitbaseProbe, SearchScoresMoveTowardZero) {
     Searcher& s = board_at("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
     struct Case { int answer, ply, expect; } cases[] = {
-        {2998, 0, 2958}, {2998, 63, 2998 - 2560}, {-2999, 2, -2999 + 120}, {0, 7, 0},
+        {2998, 0, 2958}, {2998, 63, 2998 - 2560}, {-2997, 2, -2997 + 120}, {0, 7, 0},
     };
     for (const Case& c : cases) {
         FakeLibrary lib(c.answer);

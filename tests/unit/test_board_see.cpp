@@ -23,4 +23,22 @@ TEST(BoardSee, Exchanges) {
     for (auto& c : cases) EXPECT_EQ(see(board_at(c.fen), c.m), c.value) << c.fen;
 }
 
+// The most men one square can see: fifteen a side, most of them queens in stacks on its
+// lines, so that every capture uncovers the next. The lists and the gains stay inside
+// their arrays (the sanitizer build checks), and each result lies between what the
+// mover may lose and what it takes.
+TEST(BoardSee, FifteenAttackersASideStayBounded) {
+    const char* fen = "q2q2q1/1q1q1q1k/2qqqn2/QQQpqqqq/1NQ1Q3/1QNQNQ2/Q2Q2Q1/3Q2K1 w - - 0 1";
+    const Square d5 = 0x43;
+    struct Case { Square from; Piece mover; } cases[] = {
+        {0x31, white_knight}, {0x22, white_knight}, {0x24, white_knight}, {0x23, white_queen},
+        {0x32, white_queen},  {0x34, white_queen},  {0x42, white_queen},
+    };
+    for (const Case& c : cases) {
+        const int v = see(board_at(fen), make_move(c.from, d5, c.mover, black_pawn));
+        EXPECT_LE(v, 100) << c.from;
+        EXPECT_GE(v, 100 - see_value[c.mover]) << c.from;
+    }
+}
+
 }  // namespace
