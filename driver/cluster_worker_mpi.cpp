@@ -83,6 +83,7 @@ void run_search(const ClusterSearch& r) {
     q.mode = mode_infinite;
     q.node_limit = 0;
     q.mate_limit = 0;
+    q.lines = 1;   // process 0 gives the lines; one line goes deepest
     const SearchResult result = find_best_move(*main_searcher, q);
     cluster_search_done(r.h.search_id, result.counters.nodes);
 }

@@ -76,6 +76,11 @@ CommandResult cmd_go(CommandArgs&);
 CommandResult cmd_analyze(CommandArgs&);
 CommandResult handle_move_word(const char* word);   // any word that is no command
 
+// driver/exclusions.cpp
+CommandResult cmd_exclude(CommandArgs&);
+CommandResult cmd_include(CommandArgs&);
+CommandResult cmd_multipv(CommandArgs&);   // MultiPV
+
 // driver/search_commands.cpp
 // A table's size for the replies: "64MB", or "32KB" below a megabyte (the start-up tables).
 void table_size_text(uint64_t bytes, char* text, size_t size);

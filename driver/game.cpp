@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "driver/console.h"
+#include "driver/exclusions.h"
 #include "driver/game_search.h"
 #include "driver/state.h"
 #include "search/searcher.h"
@@ -69,6 +70,7 @@ bool play_move(Move m, int score, uint64_t root_key) {
     if (m == 0) return false;
     do_move(main_board, m);
     keep_history_room(main_board);
+    reset_exclusions();
 
     if (score < -resign_value) {
         if (++resign_count == 3) {

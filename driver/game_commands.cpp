@@ -7,6 +7,7 @@
 #include "board/notation.h"
 #include "driver/commands.h"
 #include "driver/console.h"
+#include "driver/exclusions.h"
 #include "driver/game.h"
 #include "driver/interpreter.h"
 #include "driver/state.h"
@@ -96,6 +97,7 @@ CommandResult cmd_new(CommandArgs&) {
     clear_hash();
     chess960 = false;
     new_game(main_board);
+    reset_exclusions();
     game_result = game_running;
     engine_side = engine_plays_black;
     return command_go_on;
@@ -121,18 +123,21 @@ CommandResult cmd_setboard(CommandArgs& a) {
     }
     clear_hash();
     set_fen(main_board, fen);
+    reset_exclusions();
     game_result = game_running;
     return command_go_on;
 }
 
 CommandResult cmd_undo(CommandArgs&) {
     if (main_board.hply > 0) undo_move(main_board);
+    reset_exclusions();
     return command_go_on;
 }
 
 CommandResult cmd_remove(CommandArgs&) {
     for (int i = 0; i < 2; i++)
         if (main_board.hply > 0) undo_move(main_board);
+    reset_exclusions();
     return command_go_on;
 }
 
@@ -174,6 +179,7 @@ CommandResult handle_move_word(const char* word) {
     if (legal) {
         do_move(main_board, m);
         keep_history_room(main_board);
+        reset_exclusions();
     } else {
         print_std("Error (unknown command): %s\n", word);
     }

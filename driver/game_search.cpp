@@ -3,6 +3,7 @@
 #include "driver/game_search.h"
 
 #include "board/board.h"
+#include "driver/exclusions.h"
 #include "driver/input_poll.h"
 #include "driver/thinking.h"
 #include "driver/state.h"
@@ -21,6 +22,7 @@ SearchHooks driver_hooks() {
     SearchHooks h;
     h.check_input = check_input;
     h.print_thinking = print_thinking;
+    h.print_progress = print_progress;
     return h;
 }
 
@@ -33,6 +35,11 @@ SearchRequest game_request(const Board& root, SearchMode mode) {
     r.double_time = setup_flag != 0;
     r.poll_often = uci_mode;
     r.hooks = driver_hooks();
+    r.lines = multi_pv;
+    if (const RootMoves* excluded = exclusions_for(root)) {
+        r.excluded = *excluded;
+        r.use_book = false;   // the moves left are the interface's to choose
+    }
     return r;
 }
 

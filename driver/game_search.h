@@ -8,7 +8,8 @@ struct Board;
 // The hooks of every dialogue's search: the input poll and the thinking lines.
 SearchHooks driver_hooks();
 // A request of this mode for a search of root: the clock settings, the book while root is
-// within its window, the output style, the double time after a set-up, the hooks.
+// within its window, the output style, the double time after a set-up, the hooks, the
+// lines asked for and the moves excluded in root.
 SearchRequest game_request(const Board& root, SearchMode mode);
 // The search of the main Searcher's position; a book move moves the book window there,
 // a searched move spends the set-up's double time.

@@ -66,6 +66,9 @@ constexpr Command commands[] = {
     {"remove", 0, 0, cmd_remove},
     {"go", 0, 0, cmd_go},             // never a second search: see cmd_go
     {"analyze", 0, 0, cmd_analyze},
+    {"exclude", 1, 1, cmd_exclude},
+    {"include", 1, 1, cmd_include},
+    {"MultiPV", 1, 1, cmd_multipv},
     {"ht", 1, 1, cmd_ht, in_search_refused},
     {"pht", 1, 1, cmd_pht, in_search_refused},
     {"eht", 1, 1, cmd_eht, in_search_refused},

@@ -53,6 +53,7 @@ constexpr const char* help_lines[] = {
     "egbb_path -- Set the egbb path.",
     "egtpath -- egtpath <format> <path> {Set the egbb path, as xboard sends it.}",
     "eht -- Set evaluation hash table size in megabytes.",
+    "exclude <move>/all -- Leave the move (every move) out of the search of this position.",
     "exit -- Leave analysis mode.",
     "force -- Set the engine to play neither color ('force mode'). Stop clocks.",
     "go -- Leave force mode and set the engine to play the color that is on move.",
@@ -60,6 +61,7 @@ constexpr const char* help_lines[] = {
     "help -- Produce this listing of supported commands.",
     "history -- Debugging command to print game history.",
     "ht -- Set hash table size in megabytes.",
+    "include <move>/all -- Search the excluded move (every move) again.",
     "level -- level <MPS> <BASE> <INC> {Set time controls}.",
     "log -- 'log on' turns log on and 'log off' turns log off.",
     "merge <book1> <book2> <book> <w1> <w2> -- merge two books with weights <w1> and <w2> and save restult in book.",
@@ -72,6 +74,7 @@ constexpr const char* help_lines[] = {
     "moves -- Debugging command to print all possible moves for the current board.",
     "mt/cores <N>-- Set the number of parallel threads of execution.",
     "mt/cores auto -- Automatically detect number of threads",
+    "MultiPV <N> -- Show the N best lines (1 to 256).",
     "name -- Tell vorlane who you are.",
     "new -- Reset the board to the standard chess starting position.",
     "nopost -- do not show thinking.",
@@ -118,6 +121,8 @@ CommandResult cmd_protover(CommandArgs& a) {
     print_std("feature option=\"smp_depth -spin %d %d %d\"\n", smp_depth_default, smp_depth_min, smp_depth_max);
     print_std("feature option=\"cluster_depth -spin 1 8 16\"\n");
     print_std("feature option=\"message_poll_nodes -spin 200 10 20000\"\n");
+    print_std("feature option=\"MultiPV -spin %d 1 %d\"\n", multi_pv, max_lines);
+    print_std("feature exclude=1\n");
     if (!bitbase_loader_started) {
         feature_done_owed = true;
         return command_go_on;

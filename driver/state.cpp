@@ -12,6 +12,7 @@ int32_t resign_value = 600;
 int32_t resign_count = 0;
 ClockSettings clock_settings;
 int32_t pv_style = 0;
+int32_t multi_pv = 1;
 GameSearch game_search;
 
 namespace {

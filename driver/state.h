@@ -23,6 +23,7 @@ extern int32_t resign_count;
 // The settings a search request is made from (driver/game_search.cpp).
 extern ClockSettings clock_settings;   // level, st, sd, time, otim; UCI go and Move Overhead
 extern int32_t pv_style;               // "pvstyle": 1 the test-suite style (OutputStyle)
+extern int32_t multi_pv;               // "MultiPV" (both dialogues): the best lines a search gives
 bool book_use();                       // "book on|off", OwnBook, a book opened at start-up
 void set_book_use(bool on);
 

@@ -26,3 +26,7 @@ void print_thinking(const ThinkingLine& t) {
     }
     print_std("%s\n", line);
 }
+
+void print_progress(const ProgressLine& p) {
+    if (uci_mode) print_uci_progress(p);
+}

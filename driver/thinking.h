@@ -2,5 +2,8 @@
 #pragma once
 
 struct ThinkingLine;
+struct ProgressLine;
 
 void print_thinking(const ThinkingLine& t);
+// The progress hook: UCI's currmove and counters lines; nothing under XBoard.
+void print_progress(const ProgressLine& p);

@@ -22,6 +22,7 @@ void info_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void print_uci_options();      // one "option name ..." line per option
 void uci_setoption(UciWords& w);
 void finish_bitbase_load();    // waits for a load an option started, and reports it
+bool uci_analyse_mode();       // UCI_AnalyseMode: the search uses no book
 
 // driver/uci_position.cpp
 void uci_position(UciWords& w);

@@ -142,7 +142,7 @@ SearchRequest request_of(const GoArgs& g) {
     r.node_limit = g.nodes;
     r.mate_limit = int32_t(g.mate);
     r.root_moves = g.search_moves;
-    r.use_book = r.use_book && g.search_moves.count == 0;
+    r.use_book = r.use_book && g.search_moves.count == 0 && !uci_analyse_mode();
     return r;
 }
 

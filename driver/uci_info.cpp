@@ -1,4 +1,5 @@
-// UCI output of the search: info lines from the thinking record, move texts, scores.
+// UCI output of the search: info lines from the thinking record and the progress of a
+// long iteration, move texts, scores.
 #include <cctype>
 #include <cstdio>
 
@@ -64,8 +65,10 @@ void print_uci_thinking(const ThinkingLine& t) {
     line_score_text(t, score, sizeof score);
     const int32_t ms = t.time > 0 ? t.time : 0;
     const long long nps = ms > 0 ? (long long)(t.nodes * 1000 / ms) : 0;
-    int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d score %s%s nodes %lld nps %lld time %d hashfull %d tbhits %lld pv",
-                               t.depth, t.seldepth > t.depth ? t.seldepth : t.depth, score,
+    char multipv[24] = "";
+    if (t.multipv > 0) std::snprintf(multipv, sizeof multipv, " multipv %d", t.multipv);
+    int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d%s score %s%s nodes %lld nps %lld time %d hashfull %d tbhits %lld pv",
+                               t.depth, t.seldepth > t.depth ? t.seldepth : t.depth, multipv, score,
                                t.bound == lower ? " lowerbound" : t.bound == upper ? " upperbound" : "",
                                (long long)t.nodes, nps, ms, tt_hashfull(), (long long)t.tbhits);
     for (int i = 0; i < t.pv_length; i++) {
@@ -74,4 +77,15 @@ void print_uci_thinking(const ThinkingLine& t) {
         length += std::snprintf(line + length, sizeof line - length, " %s", move);
     }
     print_reserved("%s\n", line);
+}
+
+void print_uci_progress(const ProgressLine& p) {
+    if (p.move) {
+        char move[8];
+        uci_move_text(p.move, move);
+        print_reserved("info depth %d currmove %s currmovenumber %d\n", p.depth, move, p.move_number);
+        return;
+    }
+    const long long nps = p.time > 0 ? (long long)(p.nodes * 1000 / p.time) : 0;
+    print_reserved("info nodes %lld nps %lld time %d hashfull %d\n", (long long)p.nodes, nps, p.time, tt_hashfull());
 }

@@ -24,6 +24,7 @@ constexpr int32_t max_hash_mb = sizeof(void*) >= 8 ? 65536 : 1024;
 constexpr int32_t max_overhead_ms = 5000;
 
 bool ponder_option = false;
+bool analyse_mode_option = false;
 bool load_pending = false;  // a bitbase load was started by an option
 
 int32_t hash_mb() {
@@ -96,6 +97,15 @@ void set_move_overhead(const char*, int32_t ms) {
     clock_settings.clock_reserve = ms;
 }
 
+void set_multi_pv(const char*, int32_t n) {
+    multi_pv = n;
+}
+
+// Analysis shows the engine's own lines: no book move.
+void set_analyse_mode(const char*, int32_t on) {
+    analyse_mode_option = on;
+}
+
 struct UciOption {
     const char* name;
     OptionType type;
@@ -114,6 +124,8 @@ const UciOption options[] = {
     {"Bitbase Path", string_option, 0, 0, nullptr, set_bitbase_path},
     {"Bitbase Cache", spin_option, 1, 1024, [] { return egbb_cache_size; }, set_bitbase_cache},
     {"Move Overhead", spin_option, 0, max_overhead_ms, [] { return clock_settings.clock_reserve; }, set_move_overhead},
+    {"MultiPV", spin_option, 1, max_lines, [] { return multi_pv; }, set_multi_pv},
+    {"UCI_AnalyseMode", check_option, 0, 1, [] { return int32_t(analyse_mode_option); }, set_analyse_mode},
     {"UCI_Chess960", check_option, 0, 1, [] { return int32_t(chess960); }, set_chess960},
 };
 
@@ -223,6 +235,8 @@ void uci_setoption(UciWords& w) {
     int32_t number = 0;
     if (read_value(*o, value ? value : "", &number)) o->set(value, number);
 }
+
+bool uci_analyse_mode() { return analyse_mode_option; }
 
 void finish_bitbase_load() {
     if (!load_pending) return;

@@ -27,7 +27,7 @@ struct Cap {
 constexpr Cap caps[] = {
     {"sd", {3}, 1},    {"perft", {3}, 1}, {"st", {0}, 1},  {"level", {INT32_MAX, 0, 0}, 3},
     {"time", {1}, 1},  {"otim", {1}, 1},  {"ht", {1}, 1},  {"eht", {1}, 1},
-    {"pht", {1}, 1},   {"mt", {2}, 1},    {"cores", {2}, 1},
+    {"pht", {1}, 1},   {"mt", {2}, 1},    {"cores", {2}, 1}, {"MultiPV", {3}, 1},
     {"build", {INT32_MAX, INT32_MAX, 100000}, 3},   // SIZE: the sanitizer stops at a 32 GB request
 };
 

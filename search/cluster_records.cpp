@@ -92,12 +92,17 @@ void make_search_request(ClusterSearch& m, const Searcher& s, const SearchReques
     const int n = q.root_moves.count < max_moves ? q.root_moves.count : max_moves;
     m.root_move_count = n;
     for (int i = 0; i < n; i++) m.root_moves[i] = q.root_moves.moves[i];
+    const int x = q.excluded.count < max_moves ? q.excluded.count : max_moves;
+    m.excluded_count = x;
+    for (int i = 0; i < x; i++) m.excluded[i] = q.excluded.moves[i];
+    m.lines = q.lines;
 }
 
 bool set_up_request(Searcher& s, SearchRequest& q, const ClusterSearch& m) {
     if (std::memchr(m.fen, 0, sizeof m.fen) == nullptr) return false;
     if (m.move_count < 0 || m.move_count > cluster_history_moves) return false;
     if (m.root_move_count < 0 || m.root_move_count > max_moves) return false;
+    if (m.excluded_count < 0 || m.excluded_count > max_moves || m.lines < 1 || m.lines > max_lines) return false;
     if (m.mode < mode_think || m.mode > mode_infinite) return false;
     if ((m.use_bitbases | m.depth_with_clock) & ~1) return false;
     if (m.fixed_depth < 1 || m.fixed_depth > no_depth_limit || m.node_limit < 0 || m.mate_limit < 0) return false;
@@ -124,6 +129,9 @@ bool set_up_request(Searcher& s, SearchRequest& q, const ClusterSearch& m) {
     c.depth_with_clock = m.depth_with_clock != 0;
     q.root_moves.count = m.root_move_count;
     for (int i = 0; i < m.root_move_count; i++) q.root_moves.moves[i] = m.root_moves[i];
+    q.excluded.count = m.excluded_count;
+    for (int i = 0; i < m.excluded_count; i++) q.excluded.moves[i] = m.excluded[i];
+    q.lines = m.lines;
     q.use_book = false;
     q.output = output_quiet;
     return true;

@@ -46,9 +46,12 @@ struct ClusterSearch {
         clock_reserve, depth_with_clock;
     int32_t move_count;       // moves played from fen to the root
     int32_t root_move_count;  // root moves to search ("searchmoves"); 0 all
+    int32_t excluded_count;   // root moves never searched
+    int32_t lines;            // best lines (MultiPV)
     char fen[128];
     Move moves[cluster_history_moves];
     Move root_moves[max_moves];
+    Move excluded[max_moves];
 };
 
 struct ClusterReport {

@@ -3,6 +3,7 @@
 // helper threads awake, and the result.
 #include "search/find_best_move.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -44,30 +45,39 @@ void sort_by_score(SearchNode& root) {
     for (int i = 0; i < root.count; i++) select_best(root, i, root.count);
 }
 
-bool filtered_out(const RootMoves& only, Move m) {
-    for (int i = 0; i < only.count; i++) {
-        const Move f = only.moves[i];
+bool listed(const RootMoves& list, Move m) {
+    for (int i = 0; i < list.count; i++) {
+        const Move f = list.moves[i];
         if (move_from(f) == move_from(m) && move_to(f) == move_to(m) && move_promotion(f) == move_promotion(m))
-            return false;
+            return true;
     }
-    return only.count > 0;
+    return false;
+}
+
+// Left out of the root list: not among the moves asked for, or excluded.
+bool filtered_out(const SearchRequest& r, Move m) {
+    return (r.root_moves.count > 0 && !listed(r.root_moves, m)) || listed(r.excluded, m);
 }
 
 // Generates the legal root moves; with bitbases each gets its probe score, and moves
-// that throw away a bitbase win are dropped.
-void generate_root_moves(Searcher& s, int root_probe) {
+// that throw away a bitbase win are dropped. Returns the legal moves the request left out.
+int generate_root_moves(Searcher& s, int root_probe) {
     SearchNode& root = s.stack[0];
     RootSearch& rs = root_state;
     root.count = 0;
     gen_captures(s);
     gen_quiets(s);
-    int kept = 0;
+    int kept = 0, left_out = 0;
     for (int i = 0; i < root.count; i++) {
         Move m = root.moves[i];
-        if (filtered_out(rs.request->root_moves, m)) continue;
         push_move(s, m);
         if (attacked(s, s.player, king_square(s, s.opponent))) {
             pop_move(s);
+            continue;
+        }
+        if (filtered_out(*rs.request, m)) {
+            pop_move(s);
+            left_out++;
             continue;
         }
         int score = 0;
@@ -87,6 +97,7 @@ void generate_root_moves(Searcher& s, int root_probe) {
         kept++;
     }
     root.count = kept;
+    return left_out;
 }
 
 // Orders the root list by a quiescence search of every move. A stop on the way keeps
@@ -151,6 +162,13 @@ void start_search(Searcher& s, const SearchRequest& r) {
     s.seldepth = 0;
     search_control.stop = 0;
     search_control.ponder_hit = false;
+    rs.lines = r.lines < 1 ? 1 : r.lines > max_lines ? max_lines : r.lines;
+    rs.line_index = 0;
+    rs.lines_known = 0;
+    rs.best_line_score = 0;
+    rs.next_progress = 0;
+    rs.iteration_start = 0;
+    rs.progress_due = false;
     start_polling();
     rs.depth = 1;
     rs.start_time = get_time();
@@ -158,19 +176,43 @@ void start_search(Searcher& s, const SearchRequest& r) {
     set_tt_age(rs.root_ply);
 }
 
+void copy_pv(PvLine& l, Move move, int score, int depth, const Move* pv, int length) {
+    l.move = move;
+    l.score = score;
+    l.bound = exact;
+    l.depth = depth;
+    l.pv_length = length < max_ply ? length : max_ply;
+    for (int i = 0; i < l.pv_length; i++) l.pv[i] = pv[i];
+}
+
+// The lines of a search for several (search/iterate_lines.cpp keeps them).
+void collect_lines(SearchResult& r) {
+    const RootSearch& rs = root_state;
+    for (int i = 0; i < rs.lines_known; i++) r.lines[i] = root_lines.line[i];
+    r.line_count = rs.lines_known;
+}
+
 // The search's answer; a clear_hash that arrived meanwhile is carried out now.
 SearchResult end_search(const Searcher& s, Move move, ResultKind kind) {
     SearchResult r;
     const SearchNode& root = s.stack[0];
-    r.move = move;
     r.kind = kind;
     r.score = root_state.score;
     r.depth = root_state.depth;
     r.stopped = search_control.stop.load() != 0;
     r.counters = s;
-    if (move) {
-        r.pv_length = root.pv_length < max_ply ? root.pv_length : max_ply;
-        for (int i = 0; i < r.pv_length; i++) r.pv[i] = root.pv[i];
+    if (move && kind == result_searched && root_state.lines > 1 && root_state.lines_known > 0) {
+        collect_lines(r);
+    } else if (move) {
+        const int score = kind == result_searched ? root_state.best_line_score : root.best_score;
+        copy_pv(r.lines[0], move, score, r.depth, root.pv, root.pv_length);
+        r.line_count = 1;
+    }
+    if (r.line_count > 0) {
+        const PvLine& best = r.lines[0];
+        r.move = best.move;
+        r.pv_length = best.pv_length;
+        for (int i = 0; i < r.pv_length; i++) r.pv[i] = best.pv[i];
         if (r.pv_length > 1) r.ponder_move = r.pv[1];
     }
     root_state.request = nullptr;
@@ -185,12 +227,14 @@ Move answer(Searcher& s, Move m, ThinkingAnswer why, int score = 0) {
     SearchNode& root = s.stack[0];
     root.pv_length = 1;
     root.pv[0] = m;
+    root.best_score = score;
     print_pv(s, score, exact, why);
     return m;
 }
 
 // The root list with its bitbase decisions; then the answers that need no search:
-// no move, one move, a book move. result_searched with a list of two or more moves.
+// no move, one legal move, a book move. result_searched with a list of two or more
+// moves, or of one that the request chose among several.
 ResultKind root_list_or_answer(Searcher& s, Move* move) {
     SearchNode& root = s.stack[0];
     RootSearch& rs = root_state;
@@ -200,12 +244,12 @@ ResultKind root_list_or_answer(Searcher& s, Move* move) {
     clear_history_table();
     int root_probe = 0;
     if (rs.egbb_mode && !probe_bitbases(s, &root_probe)) rs.egbb_mode = 0;
-    generate_root_moves(s, root_probe);
+    int left_out = generate_root_moves(s, root_probe);
     if (rs.egbb_mode && root.count == 0) {
         // Tables by which no move keeps the result, where moves exist, contradict
         // themselves: they do not cover the position.
         rs.egbb_mode = 0;
-        generate_root_moves(s, 0);
+        left_out = generate_root_moves(s, 0);
         if (root.count > 0) egbb_rejected.fetch_add(1, std::memory_order_relaxed);
     }
     int table_score = 0;
@@ -232,14 +276,16 @@ ResultKind root_list_or_answer(Searcher& s, Move* move) {
         print_std("no moves\n");
         return result_no_moves;
     }
+    rs.lines = std::min(rs.lines, root.count);
     if (analysis) return result_searched;
-    if (root.count == 1) {
+    // One move left of several, by the request's choice: its value is wanted, it is searched.
+    if (root.count == 1 && (rs.egbb_mode || left_out == 0)) {
         const bool bitbase = rs.egbb_mode;
         *move = answer(s, root.moves[0], bitbase ? answer_bitbase_move : answer_only_move, table_score);
         return bitbase ? result_bitbase_move : result_only_move;
     }
     if (rs.request->use_book) {
-        if (Move m = get_book_move(s)) {
+        if (Move m = get_book_move(s)) {   // one of the root list's moves
             *move = answer(s, m, answer_book_move);
             return result_book_move;
         }

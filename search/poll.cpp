@@ -5,6 +5,7 @@
 
 #include "base/io.h"
 #include "search/cluster.h"
+#include "search/progress.h"
 #include "search/root_record.h"
 #include "search/stop.h"
 #include "search/threads.h"
@@ -47,6 +48,7 @@ void poll_search(Searcher& s) {
     }
     cluster_poll(s);
     if (r && r->hooks.check_input) r->hooks.check_input();
+    poll_progress(elapsed);
     check_node_limit();
     apply_time_limits(elapsed);
     // The next poll near the time limit, not up to an interval past it (a node limit

@@ -11,6 +11,8 @@ constexpr int32_t no_depth_limit = 64;   // "sd" and "go" without a depth
 // Of the clock near the flag, what both limits leave untouched: the search sees a limit
 // only at its next input poll, and the move still travels to the interface.
 constexpr int32_t default_clock_reserve = 150;
+// The most best lines a search gives at once (MultiPV).
+constexpr int32_t max_lines = 256;
 
 // The clock as the dialogue set it: XBoard's level, st, sd, time and otim, UCI's go
 // arguments and Move Overhead. The driver owns them; a request carries a copy.
@@ -60,6 +62,9 @@ struct RootMoves {
 struct SearchHooks {
     void (*check_input)() = nullptr;   // every input line that has arrived is carried out
     void (*print_thinking)(const ThinkingLine& line) = nullptr;
+    // Once an iteration has run about a second: each root move the main thread starts,
+    // and the counters about once a second.
+    void (*print_progress)(const ProgressLine& line) = nullptr;
 };
 
 struct SearchRequest {
@@ -68,6 +73,8 @@ struct SearchRequest {
     int64_t node_limit = 0;       // 0: none
     int32_t mate_limit = 0;       // moves: ends once a mate this near is found; 0: none
     RootMoves root_moves;
+    RootMoves excluded;           // never searched at the root (all excluded: no legal move)
+    int32_t lines = 1;            // best lines with exact scores, 1..max_lines (MultiPV)
     bool use_book = false;        // a book move may be played without a search
     bool use_bitbases = true;     // when loaded
     OutputStyle output = output_thinking;
@@ -87,6 +94,16 @@ enum ResultKind : int32_t {
     result_searched, result_no_moves, result_only_move, result_bitbase_move, result_book_move, result_refused
 };
 
+// One of the best lines of a search: its root move, score, the iteration that gave it.
+struct PvLine {
+    Move move = 0;
+    int32_t score = 0;
+    int32_t bound = 3;   // BoundCode (hash/tt.h): exact; several lines cut short by a stop: line 1's may be a bound
+    int32_t depth = 0;
+    int32_t pv_length = 0;
+    Move pv[max_ply];
+};
+
 struct SearchResult {
     Move move = 0;          // 0: no legal move, or no search (one was running)
     Move ponder_move = 0;   // the reply the principal variation expects; 0: none
@@ -99,4 +116,8 @@ struct SearchResult {
     SearchCounters counters{};   // nodes and the other figures of the whole search
     int32_t pv_length = 0;
     Move pv[max_ply];
+    // The best lines, best first: as many as the request asked for and there were root
+    // moves; one (the move's) with a single line; none without a move. lines[0] is move.
+    int32_t line_count = 0;
+    PvLine lines[max_lines];
 };

@@ -2,4 +2,5 @@
 #include "search/root_record.h"
 
 RootSearch root_state;
+RootLines root_lines;
 SearchControl search_control;

@@ -23,9 +23,30 @@ struct RootSearch {
     // side to move wins, negative when it loses; 0 otherwise (draws, no bitbases).
     int32_t table_plies = 0;
     int64_t node_counts[max_moves];   // nodes below each root move, for the next order
+    // Several best lines: the lines asked for (at most the root moves), the line whose
+    // pass runs (the moves from that index on; the lines before it are set), and the
+    // lines of the last complete iteration, best first.
+    int32_t lines = 1;
+    int32_t line_index = 0;
+    int32_t lines_known = 0;   // in root_lines.line
+    int32_t best_line_score = 0; // one line: the last value taken for the best move
+    // Progress of a long iteration: its start (ms since the search started), progress
+    // lines due, and the time of the next counters line.
+    int32_t iteration_start = 0;
+    bool progress_due = false;
+    int32_t next_progress = 0;
+};
+
+// The lines of a search for several: those of the last complete iteration, best first,
+// and those of the iteration under way. Whole pages of their own, away from the data the
+// search reads at every node.
+struct alignas(4096) RootLines {
+    PvLine line[max_lines];
+    PvLine iteration[max_lines];
 };
 
 extern RootSearch root_state;
+extern RootLines root_lines;
 extern SearchControl search_control;
 
 // The running search predicts or ponders, and no ponder hit has come.

@@ -5,6 +5,7 @@
 #include "board/make_move.h"
 #include "hash/tt.h"
 #include "search/print_pv.h"
+#include "search/progress.h"
 #include "search/root_record.h"
 #include "search/searcher.h"
 #include "search/split.h"
@@ -29,10 +30,12 @@ bool search_root_move(Searcher& s, int b, bool full) {
     const Move m = root.moves[b];
     root.current_index = b;
     root.current_move = m;
+    if (root_state.progress_due) print_current_move(m, b + 1);
     const int64_t before = s.nodes;
-    make_root_move(s, b, m, root.depth, root.alpha);
+    const int first = root_state.line_index;
+    make_root_move(s, b - first, m, root.depth, root.alpha);
     SearchNode& c = *s.current_node;
-    const bool null_window = b > 0 && !full;
+    const bool null_window = b > first && !full;
     if (!null_window) {
         c.alpha = -root.beta;
         c.node_type = pv_node;
@@ -59,7 +62,8 @@ bool search_root_move(Searcher& s, int b, bool full) {
 // none): best move, window and thinking line. True when the pass ends there.
 bool take_root_value(Searcher& s, int b, int v, const SearchNode* child) {
     SearchNode& root = s.stack[0];
-    if (!(b == 0 || v > root.alpha)) return false;
+    RootSearch& rs = root_state;
+    if (!(b == rs.line_index || v > root.alpha)) return false;
     const Move m = root.moves[b];
     root.best_score = v;
     root.best_move = m;
@@ -71,10 +75,14 @@ bool take_root_value(Searcher& s, int b, int v, const SearchNode* child) {
         root.pv_length = 1;
         root.hash_flag = lower;
     }
-    print_pv(s, v, v <= root.alpha ? upper : v >= root.beta ? lower : exact);
-    if (!root_state.infinite && !pondering()) root_state.score = v;
+    // With several lines they are printed together once the iteration has them all, and
+    // only line 1's values steer the clock.
+    const bool first_line = rs.line_index == 0;
+    if (rs.lines == 1) print_pv(s, v, v <= root.alpha ? upper : v >= root.beta ? lower : exact);
+    if (first_line && !rs.infinite && !pondering()) rs.score = v;
+    if (first_line) rs.best_line_score = v;
     if (v <= root.alpha) {
-        root_state.fail_low = 2;
+        if (first_line) rs.fail_low = 2;
         return true;
     }
     if (v >= root.beta) {
@@ -101,7 +109,7 @@ RootPass main_thread_move(Searcher& s, int b, bool full) {
 // on a helper's null window, as one thread would have.
 RootPass shared_root_moves(Searcher& s) {
     SearchNode& root = s.stack[0];
-    open_root_share(s, root.alpha, 1);
+    open_root_share(s, root.alpha, root_state.line_index + 1, root_state.line_index);
     RootPass pass = pass_on;
     for (;;) {
         RootResult r;
@@ -141,8 +149,9 @@ RootPass shared_root_moves(Searcher& s) {
 
 }  // namespace
 
-void root_search(Searcher& s) {
+void root_search(Searcher& s, int first) {
     SearchNode& root = s.stack[0];
+    root_state.line_index = first;
     root.best_score = -infinity_score;
     root.best_move = 0;
     root.hash_flag = upper;
@@ -154,21 +163,22 @@ void root_search(Searcher& s) {
     root.extended = 0;
     root.reduction = 0;
     bool ended = false;
-    for (int b = 0; b < root.count; b++) {
+    for (int b = first; b < root.count; b++) {
         root.legal_moves++;
         if (!search_root_move(s, b, false)) return;
         if (take_root_value(s, b, -s.stack[1].best_score, &s.stack[1])) {
             ended = true;
             break;
         }
-        if (b == 0 && n_processors.load(std::memory_order_relaxed) > 1 && root.count > 2) {
+        if (b == first && n_processors.load(std::memory_order_relaxed) > 1 && root.count - first > 2) {
             const RootPass pass = shared_root_moves(s);
             if (pass == pass_aborted) return;
             ended = pass == pass_ended;
             break;
         }
     }
-    if (!ended) print_pv(s, root.best_score, root.hash_flag);
-    tt_store(s.player, s.hash_key, plies(root.depth), 0, root.hash_flag, root.best_score, root.best_move, 0);
+    if (!ended && root_state.lines == 1) print_pv(s, root.best_score, root.hash_flag);
+    // A later line's value leaves out the better moves: it is no value of the root.
+    if (first == 0) tt_store(s.player, s.hash_key, plies(root.depth), 0, root.hash_flag, root.best_score, root.best_move, 0);
 }
 

@@ -19,6 +19,17 @@ struct ThinkingLine {
     int32_t time;        // ms since the search started
     int32_t fail_low;    // the root's fail-low state (2 failing low, 1 recovering), for the log
     ThinkingAnswer answer;
+    int32_t multipv;     // line number of a search with several lines (1: best); 0: a single-line search
     int32_t pv_length;
     Move pv[max_ply];
+};
+
+// A long iteration's progress: the root move the main thread starts (its number in the
+// root list from 1), or with move 0 the counters alone.
+struct ProgressLine {
+    int32_t depth;
+    Move move;
+    int32_t move_number;
+    int64_t nodes;
+    int32_t time;        // ms since the search started
 };

@@ -27,6 +27,7 @@ struct alignas(cache_line) RootShare {
     int next = 0;
     int count = 0;
     int alpha = 0;
+    int pass_first = 0;
     RootCopy copies[max_processors] = {};   // changed under smp_lock and lock
     int n_copies = 0;
     RootResult results[max_moves] = {};
@@ -81,7 +82,7 @@ void make_root_move(Searcher& s, int b, Move m, int root_depth, int alpha) {
     c.search_state = state_null;
 }
 
-void open_root_share(Searcher& s, int alpha, int first) {
+void open_root_share(Searcher& s, int alpha, int first, int pass_first) {
     std::lock_guard<SpinLock> guard(smp_lock);
     // Without a Searcher for the snapshot no helper can join: the main thread takes
     // every move itself.
@@ -99,6 +100,7 @@ void open_root_share(Searcher& s, int alpha, int first) {
     share.next = first;
     share.count = s.stack[0].count;
     share.alpha = alpha;
+    share.pass_first = pass_first;
     share.n_copies = 0;
     share.n_results = 0;
     share.first_result = 0;
@@ -184,7 +186,7 @@ bool join_root_share(int slot) {
     if (search_control.stop.load(std::memory_order_relaxed)) return false;
     Processor& p = processors[slot];
     Searcher* c;
-    int b, alpha, depth;
+    int b, alpha, depth, pass_first;
     {
         std::lock_guard<SpinLock> guard(smp_lock);
         if (p.state.load() != processor_wait) return false;
@@ -195,6 +197,7 @@ bool join_root_share(int slot) {
         b = share.next++;
         if (share.next >= share.count) moves_left.store(false);
         alpha = share.alpha;
+        pass_first = share.pass_first;
         depth = share.snapshot->stack[0].depth;
         c->in_use = 1;
         c->parent = nullptr;
@@ -220,7 +223,7 @@ bool join_root_share(int slot) {
     root.current_index = b;
     root.current_move = snap.stack[0].moves[b];
     root.moves[b] = root.current_move;
-    make_root_move(*c, b, root.current_move, depth, alpha);
+    make_root_move(*c, b - pass_first, root.current_move, depth, alpha);
     c->split_ply = c->ply;
     fresh_copy[slot].store(true, std::memory_order_relaxed);
     return true;

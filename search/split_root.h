@@ -20,13 +20,14 @@ struct RootResult {
     SearchCounters counters;
 };
 
-// Makes root move b (list index) on s and sets up its child for the move's first search:
+// Makes root move b (its place in the pass: the list index less the pass's first) on s and sets up its child for the move's first search:
 // no extensions at the root, late quiet moves one ply shallower, the null window at alpha.
 void make_root_move(Searcher& s, int b, Move m, int root_depth, int alpha);
 
 // Main thread: s stands at the root after its first move; moves from `first` on are
-// shared with the window's alpha.
-void open_root_share(Searcher& s, int alpha, int first);
+// shared with the window's alpha. The pass began at index pass_first (the moves before
+// it are lines already found): late moves count from there.
+void open_root_share(Searcher& s, int alpha, int first, int pass_first = 0);
 int take_root_move();                  // main thread: the next root move's index, -1 when none
 void set_root_alpha(int alpha);        // main thread: later helpers search with this alpha
 bool next_root_result(RootResult& r);  // main thread: a helper's value, false when none is ready

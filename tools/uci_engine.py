@@ -19,9 +19,9 @@ PERFT = "Nodes searched:"
 class UciEngine:
     """A UCI engine kept running between searches."""
 
-    def __init__(self, command, options=()):
+    def __init__(self, command, options=(), cwd=None):
         self.p = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True, bufsize=1)
+                                  stderr=subprocess.DEVNULL, text=True, bufsize=1, cwd=cwd)
         self.send("uci")
         if not self.wait("uciok"):
             self.p.kill()

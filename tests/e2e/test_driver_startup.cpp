@@ -92,6 +92,8 @@ TEST(DriverStartup, ProtoverGivesFeaturesThenDoneAfterTheLoader) {
         "feature option=\"smp_depth -spin 4 1 10\"",
         "feature option=\"cluster_depth -spin 1 8 16\"",
         "feature option=\"message_poll_nodes -spin 200 10 20000\"",
+        "feature option=\"MultiPV -spin 1 1 256\"",
+        "feature exclude=1",
     };
     {
         EngineProcess e;
@@ -237,9 +239,9 @@ TEST(DriverStartup, HelpListsEveryCommandAndStaysOutOfTheLog) {
     EXPECT_EQ(lines[3], ". -- Send a search status update while analyzing.");
     EXPECT_EQ(lines.back(), "xboard -- Request xboard mode (the default).");
 #ifdef ENGINE_HAS_CLUSTER
-    EXPECT_EQ(lines.size(), 3u + 58 + 7 + 6);   // the cluster build's "cluster" besides
+    EXPECT_EQ(lines.size(), 3u + 61 + 7 + 6);   // the cluster build's "cluster" besides
 #else
-    EXPECT_EQ(lines.size(), 3u + 57 + 7 + 6);   // 59 entries, two of them over several lines
+    EXPECT_EQ(lines.size(), 3u + 60 + 7 + 6);   // 62 entries, two of them over several lines
 #endif
     std::string log = e.read_file("log/log000.txt");
     EXPECT_EQ(log.find("Move now"), std::string::npos);

@@ -114,6 +114,8 @@ TEST(Uci, HandshakeNamesEveryOption) {
         "option name Bitbase Path type string default ./egbb/",
         "option name Bitbase Cache type spin default 4 min 1 max 1024",
         "option name Move Overhead type spin default 150 min 0 max 5000",
+        "option name MultiPV type spin default 1 min 1 max 256",
+        "option name UCI_AnalyseMode type check default false",
         "option name UCI_Chess960 type check default false",
         "uciok",
     };
@@ -321,8 +323,9 @@ TEST(Uci, GoArgumentsInAnyCombinationAndOutOfRange) {
         {"go wtime 500 btime 500", {}},
         {"go wtime 3000 btime 3000 winc 20 binc 20 movestogo 5 depth 4 nodes 100000", {}},
         {"go btime 100 wtime 100 movetime 30 searchmoves e2e4 d2d4", {}},
-        {"go searchmoves e2e4 depth 2", {"info string only move e2e4"}},
-        {"go searchmoves e2e5 d2d4 depth 2", {"info string searchmoves: illegal move e2e5", "info string only move d2d4"}},
+        // One move asked for among several is searched: its value is what the GUI wants.
+        {"go searchmoves e2e4 depth 2", {}},
+        {"go searchmoves e2e5 d2d4 depth 2", {"info string searchmoves: illegal move e2e5"}},
         {"go depth -5", {"info string go: depth -5 out of range, 1 used"}},
         {"go depth 1000 movetime 100", {"info string go: depth 1000 out of range, 63 used"}},
         {"go wtime -200 btime 10 depth 3", {"info string go: wtime -200 out of range, 0 used"}},

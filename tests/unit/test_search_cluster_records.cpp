@@ -93,6 +93,9 @@ TEST(ClusterRecords, SearchRequestRebuildsThePositionAndItsHistory) {
         q.root_moves.count = 2;
         q.root_moves.moves[0] = legal_moves(s)[0];
         q.root_moves.moves[1] = legal_moves(s)[1];
+        q.excluded.count = 1;
+        q.excluded.moves[0] = legal_moves(s)[2];
+        q.lines = 3;
         ClusterSearch m;
         make_search_request(m, s, q, 5);
         EXPECT_EQ(check_message(&m, sizeof m, 0, 1), uint32_t(msg_search));
@@ -115,6 +118,9 @@ TEST(ClusterRecords, SearchRequestRebuildsThePositionAndItsHistory) {
         EXPECT_EQ(got.hooks.print_thinking, nullptr);
         ASSERT_EQ(got.root_moves.count, 2);
         EXPECT_EQ(got.root_moves.moves[1], q.root_moves.moves[1]);
+        ASSERT_EQ(got.excluded.count, 1);
+        EXPECT_EQ(got.excluded.moves[0], q.excluded.moves[0]);
+        EXPECT_EQ(got.lines, 3);
     }
 }
 
@@ -142,6 +148,8 @@ TEST(ClusterRecords, BadSearchRequestsAreRefused) {
         [](ClusterSearch& r) { r.use_bitbases = 2; },
         [](ClusterSearch& r) { r.depth_with_clock = -1; },
         [](ClusterSearch& r) { r.node_limit = -5; },
+        [](ClusterSearch& r) { r.excluded_count = max_moves + 1; },
+        [](ClusterSearch& r) { r.lines = 0; },
     };
     for (size_t i = 0; i < faults.size(); i++) {
         SCOPED_TRACE(i);
