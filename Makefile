@@ -5,12 +5,13 @@ BUILD32 ?= build32
 BUILD_TSAN ?= build-tsan
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
+BUILD_MPI ?= build-mpi
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell n=$$(nproc 2> /dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps deps-test build build-all build-tests build32 play test test32 sanitize tsan fuzz bench install deb clean
+.PHONY: all deps deps-test build build-all build-tests build32 play test test32 sanitize tsan fuzz bench install deb cluster test-cluster clean
 
 all: build
 
@@ -50,6 +51,22 @@ test: build-tests
 
 test32: build32
 	@cd $(BUILD32) && ctest --output-on-failure -L unit
+
+# The cluster build (MPI, with mpicxx): build-mpi/vorlane, started as
+# `mpirun -np N build-mpi/vorlane` in run/.
+cluster:
+	@tools/install_deps.sh build mpi
+	@cmake -S . -B $(BUILD_MPI) -DCMAKE_BUILD_TYPE=Release -DVORLANE_MPI=ON -DCMAKE_CXX_COMPILER=mpicxx > /dev/null
+	@cmake --build $(BUILD_MPI) -j $(JOBS) --target vorlane knotlib knotlib-gen >&2
+
+# The cluster build's tests: every test of make test on the cluster build started alone
+# (the ordinary engine), then its own tests, both dialogues over two processes on tcp.
+test-cluster:
+	@tools/install_deps.sh test mpi
+	@cmake -S . -B $(BUILD_MPI) -DCMAKE_BUILD_TYPE=Release -DVORLANE_MPI=ON -DCMAKE_CXX_COMPILER=mpicxx > /dev/null
+	@cmake --build $(BUILD_MPI) -j $(JOBS)
+	@tools/prepare_run.sh $(BUILD_MPI) > /dev/null
+	@cd $(BUILD_MPI) && ctest --output-on-failure
 
 # Tables that cannot be had are refused by the engine, so the allocator answers null
 # instead of stopping the run.
@@ -95,4 +112,4 @@ deb: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(BUILD32) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD32) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_MPI)

@@ -14,6 +14,7 @@
 #include "hash/caches.h"
 #include "hash/tt.h"
 #include "search/clear_hash.h"
+#include "search/cluster.h"
 #include "search/find_best_move.h"
 #include "search/searcher.h"
 #include "search/threads.h"
@@ -94,6 +95,7 @@ bool run_bench(const char* depth_word) {
     const Saved saved = save();
     // Its own lines only: the searches' statistics go to the log.
     stdout_reserved = true;
+    cluster_hold(true);   // the signature is one process's
     set_threads(1);
     set_tt_size(tt_buckets_for_mb(bench_tt_mb));
     set_eval_cache_sizes(thread_count(), table_bytes(bench_eval_mb) / sizeof(EvalCacheEntry));
@@ -112,6 +114,7 @@ bool run_bench(const char* depth_word) {
         total_nodes += nodes;
         print_reserved("Position %d/%d: %lld nodes\n", i + 1, n_positions, (long long)nodes);
     }
+    cluster_hold(false);
     restore(saved);
     const long long ms = total_ms > 0 ? total_ms : 1;
     print_reserved("Total time: %lld ms\n", (long long)total_ms);

@@ -31,7 +31,12 @@ void send_owed_feature_done();
 // driver/protocol_commands.cpp
 CommandResult cmd_protover(CommandArgs&);
 CommandResult cmd_ignore(CommandArgs&);          // xboard, computer, post, nopost, random, option
-CommandResult cmd_ignore_word(CommandArgs&);     // accepted, rejected, cluster_depth, message_poll_nodes
+CommandResult cmd_ignore_word(CommandArgs&);     // accepted, rejected
+CommandResult cmd_cluster_depth(CommandArgs&);
+CommandResult cmd_message_poll_nodes(CommandArgs&);
+#ifdef VORLANE_MPI
+CommandResult cmd_cluster(CommandArgs&);   // the cluster build: processes, their nodes, dropped messages
+#endif
 CommandResult cmd_name(CommandArgs&);
 CommandResult cmd_hard(CommandArgs&);
 CommandResult cmd_easy(CommandArgs&);

@@ -74,8 +74,11 @@ constexpr Command commands[] = {
     {"eht", 1, 1, cmd_eht, in_search_refused},
     {"resign", 1, 1, cmd_resign},
     {"smp_depth", 1, 1, cmd_smp_depth},
-    {"cluster_depth", 1, 1, cmd_ignore_word},
-    {"message_poll_nodes", 1, 1, cmd_ignore_word},
+    {"cluster_depth", 1, 1, cmd_cluster_depth},
+    {"message_poll_nodes", 1, 1, cmd_message_poll_nodes},
+#ifdef VORLANE_MPI
+    {"cluster", 0, 0, cmd_cluster},
+#endif
     {"mt", 1, 1, cmd_mt, in_search_refused},
     {"cores", 1, 1, cmd_mt, in_search_refused},
     {"egbb_path", 1, 1, cmd_egbb_path},

@@ -17,6 +17,11 @@
 #include "eval/eval.h"
 #include "search/searcher.h"
 #include "search/threads.h"
+#ifdef VORLANE_MPI
+#include "driver/cluster.h"
+#include "search/cluster.h"
+#include "search/cluster_worker.h"
+#endif
 
 namespace {
 
@@ -34,6 +39,14 @@ bool run_command_line(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef VORLANE_MPI
+    // Under mpirun: process 0 is the engine the interface sees, the others search for it.
+    if (!cluster_start(&argc, &argv)) return 1;
+    const bool worker = cluster_rank != 0;
+    if (worker) silence_output();
+#else
+    const bool worker = false;
+#endif
     // "vorlane bench [depth]" needs no configuration, book or bitbases: any directory.
     const bool bench_only = argc > 1 && std::strcmp(argv[1], "bench") == 0;
     set_up_console();
@@ -43,10 +56,12 @@ int main(int argc, char** argv) {
     if (!bench_only) {
         // A program that starts the engine (a GUI probing its protocol) sees nothing
         // before its first line; on a terminal the start-up shows at once.
-        if (!isatty(0)) hold_output();
+        if (!isatty(0) && !worker) hold_output();
+        // The other processes look for the same directory, so that relative paths (the
+        // bitbases) name the files process 0 names.
         have_ini = enter_config_dir();
-        if (have_ini) open_log();
-        print_std("feature done=0\n");
+        if (have_ini && !worker) open_log();
+        if (!worker) print_std("feature done=0\n");
     }
     start_time = get_time();
     start_main_processor();
@@ -54,6 +69,9 @@ int main(int argc, char** argv) {
     build_pst();
     set_up_main_board();
     set_driver_defaults();
+#ifdef VORLANE_MPI
+    if (worker) return run_cluster_worker();
+#endif
     new_strength_seed();
     if (bench_only) return run_bench(argc > 2 ? argv[2] : nullptr) ? 0 : 1;
     set_book_use(open_book());
@@ -68,6 +86,9 @@ int main(int argc, char** argv) {
     send_owed_feature_done();
 
     if (!run_command_line(argc, argv)) return 0;
+#ifdef VORLANE_MPI
+    cluster_send_settings();   // the others load their tables and bitbases meanwhile
+#endif
     if (!log_on) close_log();
     print_log("==============================\n");
 

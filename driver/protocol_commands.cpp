@@ -10,6 +10,7 @@
 #include "driver/commands.h"
 #include "driver/console.h"
 #include "driver/state.h"
+#include "search/cluster.h"
 #include "search/strength.h"
 #include "search/threads.h"
 
@@ -39,7 +40,12 @@ constexpr const char* help_lines[] = {
     "\t<color>=white/black postions.\n",
     "book <on/off> -- Turns book usage on/off.",
     "clear_hash -- Clear the hash tables.",
+#ifdef VORLANE_MPI
+    "cluster -- The cluster's processes, the others' nodes in the last search, dropped messages, table entries.",
+    "cluster_depth -- Least depth (plies) of a table entry sent to the other processes.",
+#else
     "cluster_depth -- cluster_depth <N> is read and ignored (a search in one process).",
+#endif
     "computer -- Inform Vorlane that the opponent is also a computer chess engine.",
     "d -- Debugging command to print the current board.",
     "easy -- Turn off pondering.",
@@ -63,7 +69,11 @@ constexpr const char* help_lines[] = {
     "limit_strength -- limit_strength <0/1> {1: play at the strength level of elo, 0: full strength.}",
     "log -- 'log on' turns log on and 'log off' turns log off.",
     "merge <book1> <book2> <book> <w1> <w2> -- merge two books with weights <w1> and <w2> and save restult in book.",
+#ifdef VORLANE_MPI
+    "message_poll_nodes -- Nodes a thread searches between two looks at the other processes' messages.",
+#else
     "message_poll_nodes -- message_poll_nodes <N> is read and ignored (a search in one process).",
+#endif
     "mirror -- Debugging command to mirror the current board.",
     "moves -- Debugging command to print all possible moves for the current board.",
     "mt/cores <N>-- Set the number of parallel threads of execution.",
@@ -138,6 +148,17 @@ CommandResult cmd_ignore(CommandArgs&) { return command_go_on; }
 
 CommandResult cmd_ignore_word(CommandArgs& a) {
     a.take();
+    return command_go_on;
+}
+
+// Taken silently, as before they had an effect, clipped to the range announced.
+CommandResult cmd_cluster_depth(CommandArgs& a) {
+    cluster_depth = std::clamp(a.take_int(), cluster_depth_min, cluster_depth_max);
+    return command_go_on;
+}
+
+CommandResult cmd_message_poll_nodes(CommandArgs& a) {
+    message_poll_nodes = std::clamp(a.take_int(), message_poll_min, message_poll_max);
     return command_go_on;
 }
 

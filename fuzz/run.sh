@@ -10,7 +10,7 @@ BUILD=${1:?usage: fuzz/run.sh BUILD SECONDS [TARGET...]}
 SECONDS_EACH=${2:?usage: fuzz/run.sh BUILD SECONDS [TARGET...]}
 shift 2
 SRC=$(cd "$(dirname "$0")" && pwd)
-TARGETS=${*:-"interpreter uci fen moves pgn book epd bitbase"}
+TARGETS=${*:-"interpreter uci fen moves pgn book epd bitbase cluster"}
 PARALLEL=${FUZZ_PARALLEL:-2}
 mkdir -p "$BUILD/logs" "$BUILD/artifacts"
 BUILD=$(cd "$BUILD" && pwd)   # the targets work in a scratch directory of their own
@@ -20,6 +20,7 @@ max_len() {
   case $1 in
     pgn) echo 8192 ;;
     bitbase) echo 20480 ;;
+    cluster) echo 12400 ;;
     *) echo 4096 ;;
   esac
 }

@@ -20,6 +20,7 @@
 
 #include "board/mate_scores.h"
 #include "hash/table_memory.h"
+#include "hash/tt_share.h"
 
 int32_t tt_age = 0;
 
@@ -114,6 +115,10 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
     TtBucket& b = bucket_of(side, key);
     int flags = pack_flags(bound, mate_threat, tt_age);
     depth = clamp_depth(depth);
+#ifdef VORLANE_MPI
+    if (depth >= tt_share_depth.load(std::memory_order_relaxed) && bound != move_only)
+        tt_share_offer(side, key, pack(move, to_table_score(score, ply), depth, flags));
+#endif
     for (TtEntry& e : b.entry) {
         uint64_t d = load(e.data);
         if ((load(e.check) ^ d) != key) continue;
@@ -142,6 +147,42 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
     uint64_t nd = pack(move, to_table_score(score, ply), depth, flags);
     put(victim->data, nd);
     put(victim->check, key ^ nd);
+}
+
+bool tt_import(int side, uint64_t key, uint64_t data) {
+    if (side != white && side != black) return false;
+    const int flags = data_flags(data);
+    const int bound = flags_bound(flags);
+    const int depth = data_depth(data);
+    const int stored = data_score(data);
+    // What a local store could have written: a real bound, some depth, and a score that
+    // the probe brings back within the search's range at any ply.
+    if (bound == move_only || depth == 0) return false;
+    if (stored > infinity_score || stored < -infinity_score) return false;
+    const Move move = data_move(data);
+    if (move != 0 && (!on_board(move_from(move)) || !on_board(move_to(move)) || move_from(move) == move_to(move)))
+        return false;
+    TtBucket& b = bucket_of(side, key);
+    const uint64_t nd = pack(move, stored, depth, pack_flags(bound, flags_mate_threat(flags), tt_age));
+    TtEntry* victim = nullptr;
+    int lowest = 1 << 30;
+    for (TtEntry& e : b.entry) {
+        const uint64_t d = load(e.data);
+        const uint64_t c = load(e.check);
+        if ((c ^ d) == key) {
+            if (data_depth(d) >= depth) return false;   // ours is as deep: kept
+            victim = &e;
+            break;
+        }
+        const int keep = (c == 0 && d == 0) ? -1 : data_depth(d) + (flags_age(data_flags(d)) == (tt_age & age_mask) ? 256 : 0);
+        if (keep < lowest) {
+            lowest = keep;
+            victim = &e;
+        }
+    }
+    put(victim->data, nd);
+    put(victim->check, key ^ nd);
+    return true;
 }
 
 bool set_tt_size(uint64_t n) {

@@ -3,12 +3,14 @@
 // under it.
 #include "hash/tt.h"
 #include "search/clear_hash.h"
+#include "search/cluster.h"
 #include "search/root_record.h"
 #include "search/threads.h"
 
 bool hash_clear_pending = false;
 
 void clear_hash() {
+    cluster_clear_tables();
     if (root_state.running.load()) {
         hash_clear_pending = true;
         return;

@@ -16,6 +16,7 @@
 #include "book/book.h"
 #include "hash/tt.h"
 #include "search/clear_hash.h"
+#include "search/cluster.h"
 #include "search/iterate.h"
 #include "search/picker.h"
 #include "search/poll.h"
@@ -327,6 +328,7 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
         allocate_time(r.clock, r.mode, r.double_time, r.output == output_quiet, game_ply(s));
         strength_time_allocated();
     }
+    cluster_search_begins(s, r);
     // A strength level searches on one thread: its budget is counted in one thread's nodes.
     const bool helpers = !strength_limited();
     if (helpers) {
@@ -341,6 +343,7 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
         order_by_qsearch(s);
     }
     if (!search_control.stop.load()) iterate(s);
+    cluster_search_ends();
     const auto searched = std::chrono::steady_clock::now() - started;
     searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
     wait_out_strength(r);

@@ -6,6 +6,7 @@
 #include "base/io.h"
 #include "board/make_move.h"
 #include "hash/tt.h"
+#include "search/cluster.h"
 #include "search/iteration.h"
 #include "search/iterate_lines.h"
 #include "search/poll.h"
@@ -68,7 +69,7 @@ void iterate(Searcher& s) {
         rs.egbb_ply_limit = rs.egbb_mode ? rs.depth + 1 : (2 * rs.depth + 2) / 3;
         rs.depth++;
         start_iteration_progress();
-        root.depth = unit_depth * rs.depth;
+        root.depth = unit_depth * (rs.depth + cluster_depth_lead());
         root.alpha = w.alpha;
         root.beta = w.beta;
         root_search(s);

@@ -4,6 +4,7 @@
 #include "search/poll.h"
 
 #include "base/io.h"
+#include "search/cluster.h"
 #include "search/progress.h"
 #include "search/root_record.h"
 #include "search/stop.h"
@@ -45,6 +46,7 @@ void poll_search(Searcher& s) {
                         : per >= max_poll_interval ? max_poll_interval
                                                    : int32_t(per);
     }
+    cluster_poll(s);
     if (r && r->hooks.check_input) r->hooks.check_input();
     poll_progress(elapsed);
     check_node_limit();

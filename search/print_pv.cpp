@@ -4,6 +4,7 @@
 
 #include "base/io.h"
 #include "board/mate_scores.h"
+#include "search/cluster.h"
 #include "hash/tt.h"
 #include "search/root_record.h"
 #include "search/stop.h"
@@ -18,7 +19,7 @@ ThinkingLine line_of(const Searcher& s, int depth, int score, int bound, const M
     t.seldepth = s.seldepth;
     t.score = score;
     t.bound = bound;
-    t.nodes = s.nodes;
+    t.nodes = s.nodes + cluster_other_nodes();
     t.tbhits = s.egbb_probes;
     t.table_plies = root_state.table_plies;
     t.time = ms_since(root_state.start_time);

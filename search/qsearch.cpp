@@ -11,6 +11,7 @@
 #include "board/movegen.h"
 #include "board/see.h"
 #include "eval/eval.h"
+#include "search/cluster.h"
 #include "search/capture_order.h"
 #include "search/picker.h"
 #include "search/poll.h"
@@ -124,6 +125,7 @@ enum QStep : int { q_enter, q_next, q_finish, q_stopped };
 QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.nodes++;
     s.qnodes++;
+    cluster_node();
     if (s.ply > s.seldepth) s.seldepth = s.ply;
     // Its nodes count toward the poll as the main search's do, so that the root ordering,
     // all quiescence search, reads input too. Only slot 0's poll stops a search; the

@@ -10,6 +10,7 @@
 #include "board/mate_scores.h"
 #include "eval/eval.h"
 #include "hash/tt.h"
+#include "search/cluster.h"
 #include "search/picker.h"
 #include "search/poll.h"
 #include "search/qsearch.h"
@@ -95,6 +96,7 @@ Step node_entry(Searcher& s, bool reuse) {
         return step_finish;
     }
     s.nodes++;
+    cluster_node();
     if (s.ply > s.seldepth) s.seldepth = s.ply;
     // Entered again after skipping the null move or IID: same position and history, so
     // the draw test gives the same answer and the hash move found before stays valid.

@@ -4,6 +4,7 @@
 #   test   also the tests, the 32-bit build and the fuzz targets (clang's libFuzzer)
 #   bench  the benchmarks' scripts and reference engines
 #   match  xboard matches under Xvfb and their opponents
+#   mpi    the cluster build (make cluster): Open MPI's mpirun and mpicxx
 #   deb    the Debian package: dpkg-dev (its Depends from the shared libraries), file, lintian
 # apt-get runs only when root; otherwise the missing packages are named and the exit
 # status is 1.
@@ -19,8 +20,9 @@ for profile in "$@"; do
     bench) want="$want python3 glaurung gnuchess stockfish sjeng" ;;
     # xboard as Debian recommends it (its fonts, xvfb-run's xauth).
     match) want="$want xboard xvfb python3 fairymax phalanx gnuchess polyglot pgn-extract"; recommends="" ;;
+    mpi) want="$want $build openmpi-bin libopenmpi-dev" ;;
     deb) want="$want $build dpkg-dev file lintian" ;;
-    *) echo "usage: $0 [build|test|bench|match|deb]..." >&2; exit 2 ;;
+    *) echo "usage: $0 [build|test|bench|match|deb|mpi]..." >&2; exit 2 ;;
   esac
 done
 need=""

@@ -27,6 +27,8 @@
 #                given as 1 or 0), e.g. -opt2 "UCI_LimitStrength=1,UCI_Elo=1500"
 #   -mt1 N, -mt2 N  threads of engine1 / engine2 (XBoard engines): xboard sends one "cores"
 #                count to both, so each engine's "cores" is rewritten (tools/threads_wrap.sh)
+#   -np1 N, -np2 N  engine1 / engine2 is the cluster build (make cluster) run as N processes
+#                over tcp on this machine (tools/mpi_engine.sh), e.g. -e1 build-mpi/vorlane -np1 2
 # Each game leaves in DIR/games/NNNN/: game.pgn (xboard's own record), debug.txt (the whole
 # protocol), xboard.out, status1/status2 (how each engine process ended) and the engines'
 # working directories. The summary is printed by tools/match_summary.py and kept in DIR/summary.txt.
@@ -38,7 +40,7 @@ root=$(cd "$here/.." && pwd)
 e1="$root/build/vorlane"; d1="$root/run"
 e2=fairymax; d2=""
 games=20; tc="0:10+0.1"; jobs=4; ponder=false; openings=""; first=1; out=""
-gnuchess_uci=false; stm=false; xargs=""; uci1=false; mt1=""; mt2=""; variant=""; opt1=""; opt2=""
+gnuchess_uci=false; stm=false; xargs=""; uci1=false; mt1=""; mt2=""; variant=""; np1=""; np2=""; opt1=""; opt2=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -60,6 +62,8 @@ while [ $# -gt 0 ]; do
     -variant) variant=$2; shift 2 ;;
     -mt1) mt1=$2; shift 2 ;;
     -mt2) mt2=$2; shift 2 ;;
+    -np1) np1=$2; shift 2 ;;
+    -np2) np2=$2; shift 2 ;;
     -opt1) opt1=$2; shift 2 ;;
     -opt2) opt2=$2; shift 2 ;;
     -inner) inner=1; shift ;;
@@ -82,6 +86,8 @@ if [ -z "${inner:-}" ]; then
   [ -n "$mt1" ] && args+=(-mt1 "$mt1")
   [ -n "$variant" ] && args+=(-variant "$variant")
   [ -n "$mt2" ] && args+=(-mt2 "$mt2")
+  [ -n "$np1" ] && args+=(-np1 "$np1")
+  [ -n "$np2" ] && args+=(-np2 "$np2")
   $ponder && args+=(-ponder)
   $gnuchess_uci && args+=(-gnuchess-uci)
   $uci1 && args+=(-uci1)
@@ -99,6 +105,8 @@ case "$e2" in
   stockfish|glaurung|toga2) e2="/usr/games/$e2"; uci2=true ;;
 esac
 case "$e2" in */gnuchess\ -x*|gnuchess\ -x*) feed2="--feed 10" ;; esac
+[ -n "$np1" ] && e1="$here/mpi_engine.sh $np1 $e1"
+[ -n "$np2" ] && e2="$here/mpi_engine.sh $np2 $e2"
 [ -n "$mt1" ] && e1="$here/threads_wrap.sh $mt1 $e1"
 [ -n "$mt2" ] && e2="$here/threads_wrap.sh $mt2 $e2"
 

@@ -38,6 +38,7 @@ public:
     EngineProcess& operator=(const EngineProcess&) = delete;
 
     const std::string& dir() const { return dir_; }
+    pid_t pid() const { return pid_; }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
     void write_file(const std::string& name, const std::string& content);   // makes parent dirs
     bool file_exists(const std::string& name) const;

@@ -240,7 +240,11 @@ TEST(DriverStartup, HelpListsEveryCommandAndStaysOutOfTheLog) {
     ASSERT_GT(lines.size(), 4u);
     EXPECT_EQ(lines[3], ". -- Send a search status update while analyzing.");
     EXPECT_EQ(lines.back(), "xboard -- Request xboard mode (the default).");
+#ifdef ENGINE_HAS_CLUSTER
+    EXPECT_EQ(lines.size(), 3u + 63 + 7 + 6);   // the cluster build's "cluster" besides
+#else
     EXPECT_EQ(lines.size(), 3u + 62 + 7 + 6);   // 64 entries, two of them over several lines
+#endif
     std::string log = e.read_file("log/log000.txt");
     EXPECT_EQ(log.find("Move now"), std::string::npos);
     EXPECT_NE(log.find("help\n"), std::string::npos);
