@@ -15,27 +15,25 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
+sys.path.insert(0, TOOLS)
 import run_dir  # noqa: E402
 
 THINKING = re.compile(r"^(\d+) -?\d+ \d+ (\d+) ")
-ROOT_ENV = {"OMPI_ALLOW_RUN_AS_ROOT": "1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM": "1"}
 
 
 def command(engine, processes):
     if processes == 1:
         return [engine]
-    return ["mpirun", "-np", str(processes), "--oversubscribe", "--bind-to", "none",
-            "--mca", "btl", "tcp,self", engine]
+    return [os.path.join(TOOLS, "mpi_engine.sh"), str(processes), engine]
 
 
 def one_run(engine, fens, depth, processes, threads):
     """(milliseconds, nodes) summed over the positions."""
     with tempfile.TemporaryDirectory() as work:
         run_dir.bench(work, [("mt", threads), ("book", "off")])
-        env = dict(os.environ, **ROOT_ENV)
         p = subprocess.Popen(command(engine, processes), cwd=work, stdin=subprocess.PIPE,
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
 
         def send(line):
             p.stdin.write(line + "\n")
