@@ -9,7 +9,6 @@ Arguments: engine positions depth "PxT ..."
 """
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import time
@@ -18,6 +17,7 @@ sys.dont_write_bytecode = True
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
 sys.path.insert(0, TOOLS)
 import run_dir  # noqa: E402
+from xboard_engine import XboardEngine  # noqa: E402
 
 THINKING = re.compile(r"^(\d+) -?\d+ \d+ (\d+) ")
 
@@ -32,27 +32,16 @@ def one_run(engine, fens, depth, processes, threads):
     """(milliseconds, nodes) summed over the positions."""
     with tempfile.TemporaryDirectory() as work:
         run_dir.bench(work, [("mt", threads), ("book", "off")])
-        p = subprocess.Popen(command(engine, processes), cwd=work, stdin=subprocess.PIPE,
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-
-        def send(line):
-            p.stdin.write(line + "\n")
-            p.stdin.flush()
-
-        send("xboard")
-        send("protover 2")
-        for line in p.stdout:
-            if line.startswith("feature done=1"):
-                break
+        e = XboardEngine(command(engine, processes), cwd=work)
         total_ms = total_nodes = 0
         for fen in fens:
-            send("force")
-            send("setboard " + fen)
-            send("sd %d" % depth)
+            e.send("force")
+            e.send("setboard " + fen)
+            e.send("sd %d" % depth)
             start = time.monotonic()
-            send("go")
+            e.send("go")
             nodes = 0
-            for line in p.stdout:
+            for line in e.p.stdout:
                 m = THINKING.match(line)
                 if m:
                     nodes = int(m.group(2))
@@ -60,8 +49,7 @@ def one_run(engine, fens, depth, processes, threads):
                     break
             total_ms += (time.monotonic() - start) * 1000
             total_nodes += nodes
-        send("quit")
-        p.wait(timeout=60)
+        e.close()
     return total_ms, total_nodes
 
 
