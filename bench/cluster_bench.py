@@ -17,6 +17,7 @@ sys.dont_write_bytecode = True
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
 sys.path.insert(0, TOOLS)
 import run_dir  # noqa: E402
+from positions import fens as epd_fens  # noqa: E402
 from xboard_engine import XboardEngine  # noqa: E402
 
 THINKING = re.compile(r"^(\d+) -?\d+ \d+ (\d+) ")
@@ -55,12 +56,7 @@ def one_run(engine, fens, depth, processes, threads):
 
 def main(argv):
     engine, positions, depth, configs = argv[0], argv[1], int(argv[2]), argv[3].split()
-    fens = []
-    with open(positions) as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 4:
-                fens.append(" ".join(fields[:4]) + " 0 1")
+    fens = epd_fens(positions)
     print("cluster bench: %d positions to depth %d, load average before: %s" %
           (len(fens), depth, open("/proc/loadavg").read().split()[0]))
     print("%-10s %10s %12s %12s %14s" % ("PxT", "time s", "nodes", "nodes/s", "time vs 1x4"))

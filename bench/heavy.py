@@ -19,6 +19,9 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True     # no __pycache__ in the tree
+from positions import fens as epd_fens  # noqa: E402
+
 TIMEOUT = 60.0
 OVERHEAD = 150          # the Move Overhead default: the clock's part left to the GUI
 DELAYS = (0.005, 0.030, 0.150)
@@ -199,12 +202,7 @@ def interrupts(engine, cwd, fen, threads, worst):
 def main():
     engine, positions, workdir = sys.argv[1:4]
     counts = [int(t) for t in sys.argv[4:]] or [1]
-    fens = []
-    with open(positions) as f:
-        for line in f:
-            words = line.split()
-            if len(words) >= 4:
-                fens.append(" ".join(words[:4]) + " 0 1")
+    fens = epd_fens(positions)
     failed = False
     for threads in counts:
         cwd = os.path.join(workdir, "t%d" % threads)
