@@ -61,9 +61,7 @@ cluster:
 
 # The cluster build's tests: every test of make test on the cluster build started alone
 # (the ordinary engine), then its own tests, both dialogues over two processes on tcp.
-test-cluster:
-	@tools/install_deps.sh test mpi
-	@cmake -S . -B $(BUILD_MPI) -DCMAKE_BUILD_TYPE=Release -DVORLANE_MPI=ON -DCMAKE_CXX_COMPILER=mpicxx > /dev/null
+test-cluster: deps-test cluster
 	@cmake --build $(BUILD_MPI) -j $(JOBS)
 	@tools/prepare_run.sh $(BUILD_MPI) > /dev/null
 	@cd $(BUILD_MPI) && ctest --output-on-failure
