@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include "board/types.h"
 
 struct Searcher;
 struct SearchRequest;
@@ -15,6 +16,12 @@ extern std::atomic<int32_t> cluster_depth;
 extern std::atomic<int32_t> message_poll_nodes;
 constexpr int32_t cluster_depth_min = 1, cluster_depth_max = 16;
 constexpr int32_t message_poll_min = 10, message_poll_max = 20000;
+
+// Another process's last finished iteration, as process 0 got it.
+struct ClusterResult {
+    int32_t depth = 0, score = 0;
+    Move move = 0, ponder = 0;
+};
 
 #ifdef VORLANE_MPI
 extern int32_t cluster_rank;   // 0: the process that talks to the interface
@@ -43,6 +50,13 @@ int64_t cluster_other_nodes();   // process 0: the other processes' nodes in thi
 // two, and so on by turns).
 inline int cluster_depth_lead() { return cluster_rank == 0 ? 0 : 1 + (cluster_rank - 1) % 2; }
 
+// Slot 0, an iteration of `depth` plies (the lead included) finished with this score and
+// line: the others report it to process 0; process 0 notes how deep it got itself.
+void cluster_iteration_done(int depth, int score, const Move* pv, int length);
+// Process 0, after a search: another process's last finished iteration of this search
+// when it is deeper than process 0's own (false: none). Its moves are unchecked.
+bool cluster_deeper_result(ClusterResult* out);
+
 // Implemented by the driver: the settings the others take, as commands.
 void cluster_settings_text(char* text, size_t size);
 #else
@@ -54,4 +68,6 @@ inline void cluster_node() {}
 inline void cluster_poll(const Searcher&) {}
 inline int64_t cluster_other_nodes() { return 0; }
 inline int cluster_depth_lead() { return 0; }
+inline void cluster_iteration_done(int, int, const Move*, int) {}
+inline bool cluster_deeper_result(ClusterResult*) { return false; }
 #endif

@@ -68,6 +68,24 @@ std::atomic<uint32_t> report_id[max_cluster];
 std::atomic<int64_t> report_nodes[max_cluster];
 char sent_settings[cluster_settings_size];
 
+// This process's nodes in the running search, all threads: counted at each look at the
+// messages (the searcher's own count takes the helpers' nodes in only as they finish).
+std::atomic<int64_t> polled_nodes{0};
+thread_local int32_t poll_span = 0;
+
+// Slot 0's last finished iteration, read by whichever thread reports: a sequence lock
+// with one writer (odd while it writes).
+std::atomic<uint32_t> result_seq{0};
+std::atomic<int32_t> result_depth{0}, result_score{0};
+std::atomic<uint32_t> result_move{0}, result_ponder{0};
+uint32_t reported_seq = 0;   // under mpi_lock: the last one read
+ClusterResult last_result;   // under mpi_lock
+
+// Process 0: how deep it got itself in this search, and the others' last results.
+std::atomic<int32_t> own_depth{0};
+ClusterResult others_result[max_cluster];   // under mpi_lock
+uint32_t others_result_id[max_cluster];
+
 std::atomic<int64_t> dropped{0};   // messages of a wrong kind, size or direction
 int64_t entries_sent = 0, entries_received = 0, entries_stored = 0;   // under mpi_lock
 int64_t others_dropped[max_cluster];
@@ -190,6 +208,10 @@ void take_report(int source, const void* bytes) {
     report_id[source].store(r.h.search_id, std::memory_order_relaxed);
     report_nodes[source].store(r.nodes, std::memory_order_relaxed);
     others_dropped[source] = r.dropped;
+    if (r.depth > 0 && r.depth <= max_ply) {
+        others_result[source] = {r.depth, r.score, r.move, r.ponder};
+        others_result_id[source] = r.h.search_id;
+    }
 }
 
 void take_entries(const void* bytes) {
@@ -240,13 +262,33 @@ bool stop_wanted() {
     return running_id != 0 && (stopped_id >= running_id || mail.quit || mail.search || mail.settings || mail.clear);
 }
 
+// Under mpi_lock: slot 0's newest finished iteration into last_result, unless it is
+// being written just now (then the next look takes it).
+void read_result() {
+    const uint32_t seq = result_seq.load(std::memory_order_acquire);
+    if (seq == reported_seq || (seq & 1)) return;
+    const ClusterResult r{result_depth.load(std::memory_order_relaxed), result_score.load(std::memory_order_relaxed),
+                          result_move.load(std::memory_order_relaxed), result_ponder.load(std::memory_order_relaxed)};
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (result_seq.load(std::memory_order_relaxed) != seq) return;
+    reported_seq = seq;
+    last_result = r;
+}
+
+bool result_waiting() {
+    const uint32_t seq = result_seq.load(std::memory_order_acquire);
+    return seq != reported_seq && !(seq & 1);
+}
+
 void send_report(uint32_t id, int64_t nodes) {
     if (report_request != MPI_REQUEST_NULL) {
         int flag = 0;
         check(MPI_Test(&report_request, &flag, MPI_STATUS_IGNORE), "a send");
         if (!flag) return;
     }
-    report = {{cluster_magic, msg_report, id, 0}, nodes, dropped.load()};
+    read_result();
+    report = {{cluster_magic, msg_report, id, 0}, nodes, dropped.load(), last_result.depth, last_result.score,
+              last_result.move, last_result.ponder};
     check(MPI_Isend(&report, sizeof report, MPI_BYTE, 0, tag, MPI_COMM_WORLD, &report_request), "a send");
 }
 
@@ -352,6 +394,7 @@ void cluster_search_begins(const Searcher& s, const SearchRequest& r) {
     }
     tt_share_reset();   // what earlier searches offered is stale
     tt_share_depth = cluster_depth.load();
+    own_depth = 0;
 }
 
 void cluster_search_ends() {
@@ -368,12 +411,16 @@ void cluster_clear_tables() {
 }
 
 void cluster_poll_messages() {
-    cluster_countdown = message_poll_nodes.load(std::memory_order_relaxed);
+    polled_nodes.fetch_add(poll_span, std::memory_order_relaxed);
+    poll_span = cluster_countdown = message_poll_nodes.load(std::memory_order_relaxed);
     std::unique_lock<std::mutex> guard(mpi_lock, std::try_to_lock);
     if (!guard.owns_lock() || finished) return;
     receive(messages_per_poll);
     send_entries();
-    if (cluster_rank != 0 && stop_wanted()) request_stop();
+    if (cluster_rank == 0) return;
+    if (stop_wanted()) request_stop();
+    // A finished iteration goes to process 0 at once: its move may be the one played.
+    if (running_id != 0 && result_waiting()) send_report(running_id, polled_nodes.load());
 }
 
 void cluster_poll(const Searcher& s) {
@@ -388,8 +435,41 @@ void cluster_poll(const Searcher& s) {
     const int32_t now = get_time();
     if (clock_diff(now, last_report_time) >= report_interval_ms) {
         last_report_time = now;
-        send_report(running_id, s.nodes);
+        const int64_t counted = polled_nodes.load(std::memory_order_relaxed);
+        send_report(running_id, counted > s.nodes ? counted : s.nodes);
     }
+}
+
+void cluster_iteration_done(int depth, int score, const Move* pv, int length) {
+    if (!cluster_active.load(std::memory_order_relaxed)) return;
+    if (cluster_rank == 0) {
+        own_depth.store(depth, std::memory_order_relaxed);
+        return;
+    }
+    const uint32_t seq = result_seq.load(std::memory_order_relaxed);
+    result_seq.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    result_depth.store(depth, std::memory_order_relaxed);
+    result_score.store(score, std::memory_order_relaxed);
+    result_move.store(length > 0 ? pv[0] : 0, std::memory_order_relaxed);
+    result_ponder.store(length > 1 ? pv[1] : 0, std::memory_order_relaxed);
+    result_seq.store(seq + 2, std::memory_order_release);
+}
+
+bool cluster_deeper_result(ClusterResult* out) {
+    if (!cluster_active.load() || cluster_rank != 0) return false;
+    std::lock_guard<std::mutex> guard(mpi_lock);
+    if (finished) return false;
+    receive(1 << 20);   // the reports sent until the stop arrived there
+    const int32_t own = own_depth.load();
+    ClusterResult best;
+    for (int r = 1; r < cluster_size; r++) {
+        const ClusterResult& c = others_result[r];
+        if (others_result_id[r] == search_id && c.depth > own && c.depth > best.depth) best = c;
+    }
+    if (best.depth == 0) return false;
+    *out = best;
+    return true;
 }
 
 int64_t cluster_other_nodes() {
@@ -412,7 +492,12 @@ bool cluster_wait_mail(ClusterMail& out) {
             if (mail.quit || mail.settings || mail.clear || mail.search) {
                 out = mail;
                 mail.settings = mail.clear = mail.search = false;
-                if (out.search) running_id = out.search_message.h.search_id;
+                if (out.search) {
+                    running_id = out.search_message.h.search_id;
+                    polled_nodes = 0;
+                    reported_seq = result_seq.load();   // the last search's iterations are over
+                    last_result = ClusterResult{};
+                }
                 return true;
             }
         }

@@ -54,10 +54,15 @@ struct ClusterSearch {
     Move excluded[max_moves];
 };
 
+// The others' progress in a search: nodes so far and their last finished iteration
+// (depth 0: none yet), whose move process 0 may play when it got less deep itself.
 struct ClusterReport {
     ClusterHeader h;
     int64_t nodes;
     int64_t dropped;   // messages the sender dropped so far
+    int32_t depth;     // plies of the last finished iteration
+    int32_t score;
+    Move move, ponder;   // its principal variation's first two moves (ponder 0: none)
 };
 
 struct ClusterEntry {

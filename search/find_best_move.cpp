@@ -46,12 +46,13 @@ void sort_by_score(SearchNode& root) {
     for (int i = 0; i < root.count; i++) select_best(root, i, root.count);
 }
 
+bool same_move(Move a, Move b) {
+    return move_from(a) == move_from(b) && move_to(a) == move_to(b) && move_promotion(a) == move_promotion(b);
+}
+
 bool listed(const RootMoves& list, Move m) {
-    for (int i = 0; i < list.count; i++) {
-        const Move f = list.moves[i];
-        if (move_from(f) == move_from(m) && move_to(f) == move_to(m) && move_promotion(f) == move_promotion(m))
-            return true;
-    }
+    for (int i = 0; i < list.count; i++)
+        if (same_move(list.moves[i], m)) return true;
     return false;
 }
 
@@ -122,6 +123,47 @@ void order_by_qsearch(Searcher& s) {
     }
     for (int i = 0; i < scored; i++) select_best(root, i, scored);
     root.pv[0] = root.moves[0];
+}
+
+// The generator's move word for `reply` when it is legal after the root move m, else 0.
+Move legal_reply(Searcher& s, Move m, Move reply) {
+    Move found = 0;
+    push_move(s, m);
+    SearchNode& n = *s.current_node;
+    n.count = 0;
+    gen_captures(s);
+    gen_quiets(s);
+    for (int i = 0; i < n.count && !found; i++) {
+        if (!same_move(n.moves[i], reply)) continue;
+        push_move(s, n.moves[i]);
+        if (!attacked(s, s.player, king_square(s, s.opponent))) found = n.moves[i];
+        pop_move(s);
+    }
+    pop_move(s);
+    return found;
+}
+
+// Another process of the cluster finished a deeper iteration than this one before the
+// clock ran out: its move is played (when it is one of the root list's), with its line.
+void take_deeper_move(Searcher& s, const SearchRequest& r) {
+    RootSearch& rs = root_state;
+    const bool playing = r.mode == mode_think || (r.mode == mode_ponder && search_control.ponder_hit.load());
+    ClusterResult c;
+    if (!playing || rs.lines > 1 || !search_control.stop.load() || strength_limited() || !cluster_deeper_result(&c))
+        return;
+    SearchNode& root = s.stack[0];
+    Move move = 0;
+    for (int i = 0; i < root.count && !move; i++)
+        if (same_move(root.moves[i], c.move)) move = root.moves[i];
+    if (!move) return;
+    const Move reply = c.ponder ? legal_reply(s, move, c.ponder) : 0;
+    root.pv[0] = move;
+    root.pv[1] = reply;
+    root.pv_length = reply ? 2 : 1;
+    rs.depth = c.depth;
+    if (!rs.infinite && !pondering()) rs.score = c.score;
+    rs.best_line_score = c.score;
+    print_pv(s, c.score, exact);
 }
 
 // Under smp_lock: a thread that is just leaving a piece of work sets its own state there.
@@ -344,6 +386,7 @@ SearchResult find_best_move(Searcher& s, const SearchRequest& r) {
     }
     if (!search_control.stop.load()) iterate(s);
     cluster_search_ends();
+    take_deeper_move(s, r);
     const auto searched = std::chrono::steady_clock::now() - started;
     searching_us.fetch_add(std::chrono::duration_cast<std::chrono::microseconds>(searched).count());
     wait_out_strength(r);
