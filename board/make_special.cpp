@@ -138,17 +138,19 @@ void make_castle(Board& b, Move m) {
 }
 
 void undo_castle(Board& b, Move m) {
+    // The squares are read before the board is written: its stores could alias them.
     const CastleWay& w = b.castle_ways[castle_index(m)];
+    const Square kf = w.king_from, kt = w.king_to, rf = w.rook_from, rt = w.rook_to;
     if (w.apart) {
+        const Piece king_code = move_piece(m), rook_code = king_code + (rook - king);
         int32_t* sq = b.squares;
-        const Piece king_code = sq[w.king_to], rook_code = sq[w.rook_to];
-        sq[w.king_to] = sq[w.rook_to] = empty;
-        sq[w.king_from] = king_code;
-        sq[w.rook_from] = rook_code;
-        swap_nodes(b, w.king_from, w.king_to);
-        swap_nodes(b, w.rook_from, w.rook_to);
+        sq[kt] = sq[rt] = empty;
+        sq[kf] = king_code;
+        sq[rf] = rook_code;
+        swap_nodes(b, kf, kt);
+        swap_nodes(b, rf, rt);
     } else {
-        place_pair(b, w.king_to, w.king_from, w.rook_to, w.rook_from);
+        place_pair(b, kt, kf, rt, rf);
     }
 }
 
