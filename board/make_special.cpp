@@ -225,17 +225,16 @@ void make_special(Board& b, Move m) {
     end_move(b, key, me);
 }
 
-// Castling, promotions and en passant, after the saved state is back.
-void undo_special(Board& b, const UndoRecord& r) {
+namespace {
+
+// Kept out of undo_special, so that undoing a castling move does not pay for the
+// registers this one needs.
+[[gnu::noinline]] void undo_promotion_or_ep(Board& b, const UndoRecord& r) {
     const int me = b.player, opp = b.opponent;
     int32_t* sq = b.squares;
     const Move m = r.move;
     const Square from = move_from(m), to = move_to(m);
     const Piece w = move_captured(m), e = move_promotion(m);
-    if (m & castle_flag) {
-        undo_castle(b, m);
-        return;
-    }
     if (e) {
         Piece pawn_code = me * 6 + pawn;
         sq[from] = pawn_code;
@@ -260,6 +259,14 @@ void undo_special(Board& b, const UndoRecord& r) {
         b.man_count[w]++;
         b.men_total++;
     }
+}
+
+}  // namespace
+
+// Castling, promotions and en passant, after the saved state is back.
+void undo_special(Board& b, const UndoRecord& r) {
+    if (r.move & castle_flag) undo_castle(b, r.move);
+    else undo_promotion_or_ep(b, r);
 }
 
 }  // namespace make_detail
