@@ -99,10 +99,8 @@ void make_castle(Board& b, Move m) {
     save_state(b, r, m);
     const Square kf = w.king_from, kt = w.king_to, rf = w.rook_from, rt = w.rook_to;
     const Piece king_code = me * 6 + king, rook_code = me * 6 + rook;
-    uint64_t key = b.hash_key ^ piece_key(king_code, kf) ^ piece_key(king_code, kt) ^ piece_key(rook_code, rf) ^
-                   piece_key(rook_code, rt);
-    add_pst_pair(b, me, pst_pair[king_code][kt] - pst_pair[king_code][kf] + pst_pair[rook_code][rt] -
-                            pst_pair[rook_code][rf]);
+    uint64_t key = b.hash_key ^ w.key;
+    add_pst_pair(b, me, w.pst);
     if (w.apart) {
         int32_t* sq = b.squares;
         sq[kf] = sq[rf] = empty;
