@@ -11,7 +11,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell n=$$(nproc 2> /dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps deps-test build build-all build-tests build32 play test test32 sanitize tsan fuzz bench install deb cluster test-cluster clean
+.PHONY: all deps deps-test build build-all build-tests build32 play test test32 sanitize tsan fuzz bench install-files install deb cluster test-cluster clean
 
 all: build
 
@@ -61,9 +61,7 @@ cluster:
 
 # The cluster build's tests: every test of make test on the cluster build started alone
 # (the ordinary engine), then its own tests, both dialogues over two processes on tcp.
-test-cluster:
-	@tools/install_deps.sh test mpi
-	@cmake -S . -B $(BUILD_MPI) -DCMAKE_BUILD_TYPE=Release -DVORLANE_MPI=ON -DCMAKE_CXX_COMPILER=mpicxx > /dev/null
+test-cluster: deps-test cluster
 	@cmake --build $(BUILD_MPI) -j $(JOBS)
 	@tools/prepare_run.sh $(BUILD_MPI) > /dev/null
 	@cd $(BUILD_MPI) && ctest --output-on-failure
@@ -97,18 +95,20 @@ bench: build-all
 	done; \
 	if [ -n "$$failed" ]; then echo "bench: failed:$$failed" >&2; exit 1; fi
 
-# The engine in PREFIX/games, its data in PREFIX/share/games/vorlane (DESTDIR: a staging
-# directory in front of both). The book and the bitbases come from run/.
-install: build
+# What install and deb put beside the engine: the book and the bitbases of run/, the
+# compressed man page and changelog.
+install-files: build
 	@tools/prepare_run.sh $(BUILD) >&2
 	@cmake --build $(BUILD) -j $(JOBS) --target vorlane_docs >&2
+
+# The engine in PREFIX/games, its data in PREFIX/share/games/vorlane (DESTDIR: a staging
+# directory in front of both). The book and the bitbases come from run/.
+install: install-files
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The same installation under /usr as build/vorlane_VERSION_ARCH.deb.
-deb: build
+deb: install-files
 	@tools/install_deps.sh deb
-	@tools/prepare_run.sh $(BUILD) >&2
-	@cmake --build $(BUILD) -j $(JOBS) --target vorlane_docs >&2
 	@cd $(BUILD) && cpack -G DEB
 
 clean:

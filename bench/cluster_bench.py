@@ -9,52 +9,40 @@ Arguments: engine positions depth "PxT ..."
 """
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
+sys.path.insert(0, TOOLS)
 import run_dir  # noqa: E402
+from positions import fens as epd_fens  # noqa: E402
+from xboard_engine import XboardEngine  # noqa: E402
 
 THINKING = re.compile(r"^(\d+) -?\d+ \d+ (\d+) ")
-ROOT_ENV = {"OMPI_ALLOW_RUN_AS_ROOT": "1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM": "1"}
 
 
 def command(engine, processes):
     if processes == 1:
         return [engine]
-    return ["mpirun", "-np", str(processes), "--oversubscribe", "--bind-to", "none",
-            "--mca", "btl", "tcp,self", engine]
+    return [os.path.join(TOOLS, "mpi_engine.sh"), str(processes), engine]
 
 
 def one_run(engine, fens, depth, processes, threads):
     """(milliseconds, nodes) summed over the positions."""
     with tempfile.TemporaryDirectory() as work:
         run_dir.bench(work, [("mt", threads), ("book", "off")])
-        env = dict(os.environ, **ROOT_ENV)
-        p = subprocess.Popen(command(engine, processes), cwd=work, stdin=subprocess.PIPE,
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
-
-        def send(line):
-            p.stdin.write(line + "\n")
-            p.stdin.flush()
-
-        send("xboard")
-        send("protover 2")
-        for line in p.stdout:
-            if line.startswith("feature done=1"):
-                break
+        e = XboardEngine(command(engine, processes), cwd=work)
         total_ms = total_nodes = 0
         for fen in fens:
-            send("force")
-            send("setboard " + fen)
-            send("sd %d" % depth)
+            e.send("force")
+            e.send("setboard " + fen)
+            e.send("sd %d" % depth)
             start = time.monotonic()
-            send("go")
+            e.send("go")
             nodes = 0
-            for line in p.stdout:
+            for line in e.p.stdout:
                 m = THINKING.match(line)
                 if m:
                     nodes = int(m.group(2))
@@ -62,19 +50,13 @@ def one_run(engine, fens, depth, processes, threads):
                     break
             total_ms += (time.monotonic() - start) * 1000
             total_nodes += nodes
-        send("quit")
-        p.wait(timeout=60)
+        e.close()
     return total_ms, total_nodes
 
 
 def main(argv):
     engine, positions, depth, configs = argv[0], argv[1], int(argv[2]), argv[3].split()
-    fens = []
-    with open(positions) as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 4:
-                fens.append(" ".join(fields[:4]) + " 0 1")
+    fens = epd_fens(positions)
     print("cluster bench: %d positions to depth %d, load average before: %s" %
           (len(fens), depth, open("/proc/loadavg").read().split()[0]))
     print("%-10s %10s %12s %12s %14s" % ("PxT", "time s", "nodes", "nodes/s", "time vs 1x4"))

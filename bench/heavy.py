@@ -19,6 +19,9 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True     # no __pycache__ in the tree
+from positions import fens as epd_fens  # noqa: E402
+
 TIMEOUT = 60.0
 OVERHEAD = 150          # the Move Overhead default: the clock's part left to the GUI
 DELAYS = (0.005, 0.030, 0.150)
@@ -112,11 +115,24 @@ class Worst:
         self.limits[kind] = limit
 
 
-def timed_uci(e, fen, go, worst, kind, limit):
-    e.send("ucinewgame")
+def uci_position(e, fen):
     e.send("position fen " + fen)
     e.send("isready")
     e.wait("readyok")
+
+
+def interrupt(e, go, delay, command):
+    """Sends go, then command delay seconds later; the time command went."""
+    e.send(go)
+    time.sleep(delay)
+    sent = time.monotonic()
+    e.send(command)
+    return sent
+
+
+def timed_uci(e, fen, go, worst, kind, limit):
+    e.send("ucinewgame")
+    uci_position(e, fen)
     start = time.monotonic()
     e.send(go)
     best, at = e.wait("bestmove")
@@ -146,22 +162,14 @@ def interrupts(engine, cwd, fen, threads, worst):
     for delay in DELAYS:
         where = "%s (%d ms after go)" % (fen, delay * 1000)
         e = uci(engine, cwd)
-        e.send("position fen " + fen)
-        e.send("isready")
-        e.wait("readyok")
-        e.send("go infinite")
-        time.sleep(delay)
-        sent = time.monotonic()
-        e.send("stop")
+        uci_position(e, fen)
+        sent = interrupt(e, "go infinite", delay, "stop")
         best, at = e.wait("bestmove")
         if best and best != "bestmove 0000":
             worst.note("uci stop", (at - sent) * 1000, where)
         else:
             worst.failures.append("%s: stop gave %s" % (where, best))
-        e.send("go infinite")
-        time.sleep(delay)
-        sent = time.monotonic()
-        e.send("quit")
+        sent = interrupt(e, "go infinite", delay, "quit")
         best, at = e.wait("bestmove")
         ended = e.exit_time()
         if best and ended:
@@ -175,20 +183,14 @@ def interrupts(engine, cwd, fen, threads, worst):
         e.send("force")
         e.send("setboard " + fen)
         e.send("st 1000")
-        e.send("go")
-        time.sleep(delay)
-        sent = time.monotonic()
-        e.send("?")
+        sent = interrupt(e, "go", delay, "?")
         move, at = e.wait("move ")
         if move:
             worst.note("xboard ?", (at - sent) * 1000, where)
         else:
             worst.failures.append("%s: ? gave no move" % where)
         e.send("force")
-        e.send("go")
-        time.sleep(delay)
-        sent = time.monotonic()
-        e.send("quit")
+        sent = interrupt(e, "go", delay, "quit")
         ended = e.exit_time()
         if ended:
             worst.note("xboard quit", (ended - sent) * 1000, where)
@@ -200,12 +202,7 @@ def interrupts(engine, cwd, fen, threads, worst):
 def main():
     engine, positions, workdir = sys.argv[1:4]
     counts = [int(t) for t in sys.argv[4:]] or [1]
-    fens = []
-    with open(positions) as f:
-        for line in f:
-            words = line.split()
-            if len(words) >= 4:
-                fens.append(" ".join(words[:4]) + " 0 1")
+    fens = epd_fens(positions)
     failed = False
     for threads in counts:
         cwd = os.path.join(workdir, "t%d" % threads)

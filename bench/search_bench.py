@@ -12,6 +12,7 @@ import sys
 
 sys.dont_write_bytecode = True     # no __pycache__ in the tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from positions import fens as epd_fens  # noqa: E402
 from runsearch import runs  # noqa: E402
 from uci_engine import UciEngine  # noqa: E402
 
@@ -37,11 +38,7 @@ def vorlane_search(engine, fen, seconds):
 def main():
     positions, depth, seconds, depth_out, engine = sys.argv[1:6]
     seconds = int(seconds)
-    fens = []
-    for line in open(positions):
-        words = line.split()
-        if len(words) >= 4:
-            fens.append(" ".join(words[:4]) + " 0 1")
+    fens = epd_fens(positions)
 
     runs = vorlane_runs(depth_out)
     if len(runs) != len(fens):

@@ -15,6 +15,7 @@ import tempfile
 sys.dont_write_bytecode = True     # no __pycache__ in the tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import run_dir  # noqa: E402
+from positions import fens as epd_fens  # noqa: E402
 from runsearch import STATS  # noqa: E402
 from uci_engine import UciEngine  # noqa: E402
 
@@ -60,7 +61,7 @@ def one_run(engine, positions, depth, threads):
 
 def glaurung_run(positions, depth, threads):
     """Glaurung to `depth` on every position with `threads`: (nodes, milliseconds)."""
-    fens = [" ".join(line.split()[:4]) + " 0 1" for line in open(positions) if line.strip()]
+    fens = epd_fens(positions)
     engine = UciEngine([GLAURUNG], (("Hash", 64), ("Threads", threads)))
     nodes = ms = 0
     for fen in fens:

@@ -4,12 +4,12 @@
 #include "driver/bench.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "bitbase/bitbase.h"
 #include "board/board.h"
 #include "driver/console.h"
+#include "driver/number_word.h"
 #include "driver/uci.h"
 #include "hash/caches.h"
 #include "hash/tt.h"
@@ -79,17 +79,14 @@ bool fen_of(const char* epd, char* fen, size_t size) {
 }  // namespace
 
 bool run_bench(const char* depth_word) {
-    int depth = bench_depth;
+    int32_t depth = bench_depth;
     if (depth_word) {
-        char* end;
-        long d = std::strtol(depth_word, &end, 10);
-        if (end == depth_word || *end || d < 1 || d >= max_ply) {
+        if (!read_number(depth_word, 1, max_ply - 1, &depth)) {
             // After "uciok" every line is a UCI one.
             print_reserved("%sbench: a depth of 1 to %d, not %.40s\n", uci_mode ? "info string " : "", max_ply - 1,
                            depth_word);
             return false;
         }
-        depth = int(d);
     }
     if (bitbase_loader_started.load()) wait_for_bitbases();
     const Saved saved = save();

@@ -24,6 +24,13 @@ void set_up_console() {
     std::rand();
 }
 
+namespace {
+
+// The configuration file found by enter_config_dir, open until read_ini reads it.
+FILE* found_ini = nullptr;
+
+}  // namespace
+
 bool enter_config_dir() {
     char dirs[config_dir_count][512];
     const int n = config_search_dirs(dirs);
@@ -32,10 +39,13 @@ bool enter_config_dir() {
         std::snprintf(name, sizeof name, "%s/vorlane.ini", dirs[i]);
         FILE* f = std::fopen(name, "r");
         if (!f) continue;
-        std::fclose(f);
         // Its paths (book, bitbases, log) are relative to its own directory.
-        if (i > 0 && chdir(dirs[i]) != 0) continue;
+        if (i > 0 && chdir(dirs[i]) != 0) {
+            std::fclose(f);
+            continue;
+        }
         std::strcpy(config_dir, dirs[i]);
+        found_ini = f;
         return true;
     }
     return false;
@@ -51,7 +61,8 @@ void report_missing_ini() {
 }
 
 bool read_ini() {
-    FILE* f = std::fopen("vorlane.ini", "r");
+    FILE* f = found_ini ? found_ini : std::fopen("vorlane.ini", "r");
+    found_ini = nullptr;
     if (!f) {
         print_std("Vorlane.ini not found!\n");
         return false;

@@ -11,12 +11,13 @@ constexpr int max_line = 256;    // one input line, the terminating zero include
 
 void set_up_console();   // unbuffered streams, SIGINT and SIGPIPE ignored, the random seed
 // Finds vorlane.ini (working directory, user's configuration directory, installed data
-// directory) and makes its directory the working directory; false when it is nowhere.
+// directory) and makes its directory the working directory, the file kept open for
+// read_ini; false when it is nowhere.
 bool enter_config_dir();
 // "Vorlane.ini not found!" after whatever output was held, and on standard error the
 // directories it was looked for in.
 void report_missing_ini();
-bool read_ini();
+bool read_ini();   // the file enter_config_dir found, else the working directory's
 
 // One line of at most size - 1 characters from standard input, newline kept (a carriage
 // return alone ends a line too, and reads as a newline), read with read(2) so that

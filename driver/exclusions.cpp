@@ -2,8 +2,6 @@
 // the number of lines: exclude, include, MultiPV.
 #include "driver/exclusions.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/io.h"
@@ -11,6 +9,7 @@
 #include "board/notation.h"
 #include "driver/commands.h"
 #include "driver/game.h"
+#include "driver/number_word.h"
 #include "driver/state.h"
 #include "search/find_best_move.h"
 
@@ -111,15 +110,13 @@ CommandResult cmd_include(CommandArgs& a) { return change_set("include", a.take(
 // restarts a running analysis, which then shows as many lines.
 CommandResult cmd_multipv(CommandArgs& a) {
     const char* word = a.take();
-    char* end;
-    errno = 0;
-    const long long n = std::strtoll(word, &end, 10);
-    if (end == word || *end || errno || n < 1 || n > max_lines) {
+    int32_t n;
+    if (!read_number(word, 1, max_lines, &n)) {
         print_std("Error (bad value): MultiPV %.40s\n", word);
         return command_go_on;
     }
     if (n == multi_pv) return command_go_on;
-    multi_pv = int32_t(n);
+    multi_pv = n;
     return analysis_mode && search_is_running() && game_search.infinite && !game_search.pondering ? command_stop
                                                                                                   : command_go_on;
 }

@@ -26,11 +26,13 @@ SearchHooks driver_hooks() {
     return h;
 }
 
+bool book_in_window(const Board& root) { return book_use() && root.hply <= last_book_ply + book_window_plies; }
+
 SearchRequest game_request(const Board& root, SearchMode mode) {
     SearchRequest r;
     r.mode = mode;
     r.clock = clock_settings;
-    r.use_book = book_use() && root.hply <= last_book_ply + book_window_plies;
+    r.use_book = book_in_window(root);
     r.output = pv_style == 1 ? output_quiet : output_thinking;
     r.double_time = setup_flag != 0;
     r.poll_often = uci_mode;

@@ -7,6 +7,9 @@ struct Board;
 
 // The hooks of every dialogue's search: the input poll and the thinking lines.
 SearchHooks driver_hooks();
+// The book is on and root is within its window: a few plies after the last set-up or
+// book move.
+bool book_in_window(const Board& root);
 // A request of this mode for a search of root: the clock settings, the book while root is
 // within its window, the output style, the double time after a set-up, the hooks, the
 // lines asked for and the moves excluded in root.

@@ -1,6 +1,5 @@
 // Protocol and option commands, and the help text.
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "bitbase/bitbase.h"
 #include "driver/commands.h"
 #include "driver/console.h"
+#include "driver/number_word.h"
 #include "driver/state.h"
 #include "search/cluster.h"
 #include "search/strength.h"
@@ -246,25 +246,11 @@ CommandResult cmd_log(CommandArgs& a) {
     return command_go_on;
 }
 
-namespace {
-
-// A whole decimal number within lo..hi; false for anything else.
-bool option_number(const char* word, int32_t lo, int32_t hi, int32_t* out) {
-    char* end;
-    errno = 0;
-    const long long v = std::strtoll(word, &end, 10);
-    if (end == word || *end || errno || v < lo || v > hi) return false;
-    *out = int32_t(v);
-    return true;
-}
-
-}  // namespace
-
 // "option limit_strength=N" arrives as these words (the "=" parts words).
 CommandResult cmd_limit_strength(CommandArgs& a) {
     const char* w = a.take();
     int32_t on;
-    if (!option_number(w, 0, 1, &on)) print_std("Error (bad value): limit_strength %.80s\n", w);
+    if (!read_number(w, 0, 1, &on)) print_std("Error (bad value): limit_strength %.80s\n", w);
     else strength_setting.limit = on;
     return command_go_on;
 }
@@ -272,7 +258,7 @@ CommandResult cmd_limit_strength(CommandArgs& a) {
 CommandResult cmd_elo(CommandArgs& a) {
     const char* w = a.take();
     int32_t elo;
-    if (!option_number(w, min_strength_elo, max_strength_elo, &elo)) print_std("Error (bad value): elo %.80s\n", w);
+    if (!read_number(w, min_strength_elo, max_strength_elo, &elo)) print_std("Error (bad value): elo %.80s\n", w);
     else strength_setting.elo = elo;
     return command_go_on;
 }

@@ -160,7 +160,7 @@ Move ponder_reply(const SearchResult& r, uint64_t key) {
     TtResult hit{};
     tt_probe(main_board.player, main_board.hash_key, 0, 0, -infinity_score, infinity_score, &hit);
     candidates[1] = hit.move;
-    if (game_request(main_board, mode_think).use_book) {
+    if (book_in_window(main_board)) {
         // The book looks among the node's moves: the replies, legal or not (checked below).
         main_board.current_node->count = 0;
         gen_captures(main_board);

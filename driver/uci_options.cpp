@@ -2,12 +2,12 @@
 // lines, setoption, and the bitbase load an option starts.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "bitbase/bitbase.h"
 #include "book/book.h"
 #include "driver/console.h"
+#include "driver/number_word.h"
 #include "driver/state.h"
 #include "driver/uci_dialogue.h"
 #include "hash/tt.h"
@@ -146,20 +146,10 @@ const UciOption* find_option(const char* name) {
     return nullptr;
 }
 
-// A whole decimal number, sign allowed; false for anything else or beyond int32.
-bool read_int(const char* text, int32_t* out) {
-    char* end;
-    errno = 0;
-    long long v = std::strtoll(text, &end, 10);
-    if (end == text || *end || errno || v < INT32_MIN || v > INT32_MAX) return false;
-    *out = int32_t(v);
-    return true;
-}
-
 bool read_value(const UciOption& o, const char* text, int32_t* number) {
     switch (o.type) {
         case spin_option:
-            if (!read_int(text, number) || *number < o.min || *number > o.max) {
+            if (!read_number(text, o.min, o.max, number)) {
                 info_string("bad value for %s: %.80s (%d to %d)", o.name, text, o.min, o.max);
                 return false;
             }

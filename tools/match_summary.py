@@ -210,6 +210,20 @@ def elo(p):
     return -400.0 * math.log10(1.0 / p - 1.0)
 
 
+def tally(rows):
+    """engine1's wins, draws and losses among the classified games."""
+    return (sum(r["score"] == "1" for r in rows), sum(r["score"] == "1/2" for r in rows),
+            sum(r["score"] == "0" for r in rows))
+
+
+def score_error(w, d, l):
+    """engine1's score share over w + d + l games and its standard error."""
+    n = w + d + l
+    p = (w + 0.5 * d) / n
+    var = (w * (1 - p) ** 2 + d * (0.5 - p) ** 2 + l * p ** 2) / n
+    return p, math.sqrt(var / n)
+
+
 def summary(outdirs):
     games = sorted(g for o in outdirs for g in glob.glob(os.path.join(o, "games", "*")))
     rows = []
@@ -217,9 +231,7 @@ def summary(outdirs):
         if not os.path.isdir(g):
             continue
         rows.append(classify(g))
-    w = sum(r["score"] == "1" for r in rows)
-    d = sum(r["score"] == "1/2" for r in rows)
-    l = sum(r["score"] == "0" for r in rows)
+    w, d, l = tally(rows)
     unscored = sum(r["score"] == "none" for r in rows)
     n = w + d + l
     for outdir in outdirs:
@@ -227,9 +239,7 @@ def summary(outdirs):
     print("games: %d scored, %d unfinished" % (n, unscored))
     print("engine1: +%d =%d -%d" % (w, d, l))
     if n:
-        p = (w + 0.5 * d) / n
-        var = (w * (1 - p) ** 2 + d * (0.5 - p) ** 2 + l * p ** 2) / n
-        se = math.sqrt(var / n)
+        p, se = score_error(w, d, l)
         if 0 < p < 1:
             plo, phi = p - 1.96 * se, p + 1.96 * se
             if 0 < plo and phi < 1:

@@ -14,26 +14,22 @@ a weak level that plays like a person makes many small errors and few blunders.
 """
 import os
 import re
-import subprocess
 import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from uci_engine import UciEngine  # noqa: E402
 
 CLIP = 1000
 
 
-class Judge:
+class Judge(UciEngine):
     def __init__(self, cmd, depth):
-        self.p = subprocess.Popen(cmd.split(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+        super().__init__(cmd.split(), [("Threads", 1), ("Hash", 16)])
         self.depth = depth
-        self.send("uci")
-        self.wait("uciok")
-        self.send("setoption name Threads value 1")
-        self.send("setoption name Hash value 16")
 
-    def send(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-
-    def wait(self, prefix):
+    def lines_to(self, prefix):
+        """The lines up to the first one starting with prefix."""
         lines = []
         for line in self.p.stdout:
             line = line.strip()
@@ -44,15 +40,15 @@ class Judge:
 
     def new_game(self):
         self.send("ucinewgame")
-        self.send("isready")
-        self.wait("readyok")
+        if not self.ready():
+            raise RuntimeError("judge ended")
 
     def score(self, fen, moves):
         """The score of the side to move, clipped."""
         self.send("position fen %s%s" % (fen, " moves " + " ".join(moves) if moves else ""))
         self.send("go depth %d" % self.depth)
         s = None
-        for line in self.wait("bestmove"):
+        for line in self.lines_to("bestmove"):
             m = re.search(r" score (cp|mate) (-?\d+)", line)
             if m and " depth " in line:
                 v = int(m.group(2))
@@ -60,10 +56,6 @@ class Judge:
         if s is None:   # no move: mate or stalemate
             return None
         return max(-CLIP, min(CLIP, s))
-
-    def quit(self):
-        self.send("quit")
-        self.p.wait()
 
 
 def game_moves(gdir):
@@ -132,7 +124,7 @@ def main():
                 print("%-28s %-8s %6d %8.1f %8.1f%% %8.1f%%" % (os.path.basename(outdir.rstrip("/")), "engine%d" % eng, n,
                                                            total / n, 100.0 * mistakes / n, 100.0 * blunders / n),
                       flush=True)
-    judge.quit()
+    judge.close()
 
 
 if __name__ == "__main__":

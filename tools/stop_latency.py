@@ -9,7 +9,6 @@ import argparse
 import os
 import random
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -17,6 +16,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_dir  # noqa: E402
+from xboard_engine import XboardEngine  # noqa: E402
 
 
 def main():
@@ -30,37 +30,23 @@ def main():
     waits = []
     with tempfile.TemporaryDirectory() as work:
         run_dir.bench(work, [("mt", a.threads), ("book", "off")])
-        p = subprocess.Popen(a.command, cwd=work, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, text=True, bufsize=1)
-
-        def send(line):
-            p.stdin.write(line + "\n")
-            p.stdin.flush()
-
-        send("xboard")
-        send("protover 2")
-        for line in p.stdout:
-            if line.startswith("feature done=1"):
-                break
-        send("st 1000")
+        e = XboardEngine(a.command, cwd=work)
+        e.send("st 1000")
         for i in range(a.interrupts):
-            send("force")
-            send("new")
+            e.send("force")
+            e.send("new")
             moves = ["e2e4", "d2d4", "c2c4", "g1f3"]
-            send(rng.choice(moves))
-            send("go")
-            for line in p.stdout:   # the search has started: its first thinking line
+            e.send(rng.choice(moves))
+            e.send("go")
+            for line in e.p.stdout:   # the search has started: its first thinking line
                 if line[:1].isdigit():
                     break
             time.sleep(rng.uniform(0.0, 0.5))
             start = time.monotonic()
-            send("?")
-            for line in p.stdout:
-                if line.startswith("move "):
-                    break
+            e.send("?")
+            e.wait("move ")
             waits.append((time.monotonic() - start) * 1000)
-        send("quit")
-        p.wait(timeout=60)
+        e.close()
     waits.sort()
     print("stop latency over %d interrupts: median %.1f ms, 99th percentile %.1f ms, longest %.1f ms" %
           (len(waits), statistics.median(waits), waits[int(0.99 * (len(waits) - 1))], waits[-1]))

@@ -13,7 +13,6 @@ by crash, and the level engine1 played at: engine2's level plus the difference.
 (least squares, each match weighted by its games) and prints the level to set for
 each level wanted: the mapping from what is turned to what it plays like.
 """
-import math
 import os
 import re
 import sys
@@ -33,19 +32,13 @@ def level_of(text, engine):
     return None
 
 
-def elo(p):
-    return -400.0 * math.log10(1.0 / p - 1.0)
-
-
 def match_row(outdir):
     text = match_summary.read(os.path.join(outdir, "match.txt"))
     rows = []
     gdir = os.path.join(outdir, "games")
     for g in sorted(os.listdir(gdir)) if os.path.isdir(gdir) else []:
         rows.append(match_summary.classify(os.path.join(gdir, g)))
-    w = sum(r["score"] == "1" for r in rows)
-    d = sum(r["score"] == "1/2" for r in rows)
-    l = sum(r["score"] == "0" for r in rows)
+    w, d, l = match_summary.tally(rows)
     n = w + d + l
     faults = sum(1 for r in rows if r["fault"] in ("time", "illegal", "crash", "hang") and r["loser"] == 1)
     faults2 = sum(1 for r in rows if r["fault"] in ("time", "illegal", "crash", "hang") and r["loser"] == 2)
@@ -54,13 +47,12 @@ def match_row(outdir):
            "opp": os.path.basename(opp.group(1)) if opp else "?", "n": n, "w": w, "d": d, "l_": l,
            "faults": faults, "faults2": faults2, "unscored": sum(r["score"] == "none" for r in rows)}
     if n:
-        p = (w + 0.5 * d) / n
-        var = (w * (1 - p) ** 2 + d * (0.5 - p) ** 2 + l * p ** 2) / n
-        se = math.sqrt(var / n)
+        p, se = match_summary.score_error(w, d, l)
         row["p"] = p
-        row["diff"] = elo(min(max(p, 0.5 / n), 1 - 0.5 / n))
+        row["diff"] = match_summary.elo(min(max(p, 0.5 / n), 1 - 0.5 / n))
         lo, hi = p - 1.96 * se, p + 1.96 * se
-        row["margin"] = (elo(min(hi, 1 - 0.5 / n)) - elo(max(lo, 0.5 / n))) / 2 if 0 < p < 1 else None
+        row["margin"] = ((match_summary.elo(min(hi, 1 - 0.5 / n)) - match_summary.elo(max(lo, 0.5 / n))) / 2
+                         if 0 < p < 1 else None)
     return row
 
 
