@@ -21,6 +21,13 @@ char held[1 << 16];
 size_t held_length = 0;
 bool holding = false;
 
+// The holding ends; what was held goes out first when `write` is set (unflushed).
+void stop_holding(bool write) {
+    if (write && held_length) std::fwrite(held, 1, held_length, stdout);
+    held_length = 0;
+    holding = false;
+}
+
 void write_stdout(const char* text, size_t n) {
     if (holding) {
         if (held_length + n <= sizeof held) {
@@ -28,9 +35,7 @@ void write_stdout(const char* text, size_t n) {
             held_length += n;
             return;
         }
-        holding = false;
-        std::fwrite(held, 1, held_length, stdout);
-        held_length = 0;
+        stop_holding(true);
     }
     std::fwrite(text, 1, n, stdout);
     std::fflush(stdout);
@@ -58,9 +63,7 @@ void write_out(bool to_stdout, bool to_log, const char* format, va_list ap) {
     }
     if (to_stdout) {
         // Too long to hold: what is held goes first, then the text, and the holding ends.
-        std::fwrite(held, 1, held_length, stdout);
-        held_length = 0;
-        holding = false;
+        stop_holding(true);
         va_copy(copy, ap);
         std::vfprintf(stdout, format, copy);
         va_end(copy);
@@ -155,12 +158,8 @@ void hold_output() {
 
 void release_output(bool write_held) {
     std::lock_guard<std::mutex> guard(print_lock);
-    if (write_held && held_length) {
-        std::fwrite(held, 1, held_length, stdout);
-        std::fflush(stdout);
-    }
-    held_length = 0;
-    holding = false;
+    stop_holding(write_held);
+    std::fflush(stdout);
 }
 
 bool output_held() {

@@ -9,8 +9,8 @@ std::atomic<int64_t> egbb_rejected{0};
 namespace {
 
 constexpr int not_covered = 99999;
-constexpr int table_mated = -2999;   // the side to move is mated: a loss in 0 plies
-constexpr int table_best_win = 2998; // a mate with its next move
+constexpr int table_mated = -bitbase_win_base;       // the side to move is mated: a loss in 0 plies
+constexpr int table_best_win = bitbase_win_base - 1; // a mate with its next move
 
 // The side to move, in check, has no evasion. The list goes on the next node, which the
 // caller does not use yet (probes come before a node's moves).

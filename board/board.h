@@ -14,6 +14,9 @@ struct PieceNode {
     PieceNode* next;
 };
 
+// A middle-game and an endgame square value side by side (Board::pst_sum, pst_pair).
+using PstPair = int16_t __attribute__((vector_size(4)));
+
 // One castling right's squares, filled at set-up from the king and the rook it names, so
 // standard chess and Chess960 castle through the same table.
 struct CastleWay {
@@ -21,9 +24,11 @@ struct CastleWay {
     uint64_t path;    // must not be attacked (with the rook off its square): the king's way and target
     uint64_t both;    // the four squares of king and rook before and after, as one xor
     uint64_t rook;    // the rook's square
+    uint64_t key;     // the change of the hash key by the two men's steps
     int32_t king_from, king_to, rook_from, rook_to;
     int32_t apart;    // no target is a square king or rook stands on (always so in standard chess)
     Move move;
+    PstPair pst;      // the change of the side's square sums (pst_pair is built before any set-up)
 };
 
 struct UndoRecord {
@@ -114,7 +119,6 @@ extern uint64_t piece_keys88[14][128];   // hash_keys of the men by 0x88 square,
 extern uint64_t square_mask[128];
 extern int32_t pst[14][128];   // middle game at s, endgame at s + 8; built by the evaluation
 // pst again as the pair that pst_sum holds (middle game, endgame), so make adds both at once.
-using PstPair = int16_t __attribute__((vector_size(4)));
 extern PstPair pst_pair[14][128];
 void pack_pst();   // after pst is built
 

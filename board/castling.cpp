@@ -130,6 +130,11 @@ void set_castling(Board& b, const int rook_file[4]) {
         w.rook = bit(w.rook_from);
         w.apart = !((bit(w.king_to) | bit(w.rook_to)) & (bit(w.king_from) | bit(w.rook_from)));
         w.move = make_move(w.king_from, w.king_to, king_code, 0, 0, castle_flag);
+        const auto man_key = [](Piece c, Square s) { return hash_keys[c * 64 + sq64(s)]; };
+        w.key = man_key(king_code, w.king_from) ^ man_key(king_code, w.king_to) ^ man_key(rook_code, w.rook_from) ^
+                man_key(rook_code, w.rook_to);
+        w.pst = pst_pair[king_code][w.king_to] - pst_pair[king_code][w.king_from] + pst_pair[rook_code][w.rook_to] -
+                pst_pair[rook_code][w.rook_from];
         if (b.castle & (1 << i)) {
             b.castle_keep[w.rook_from] &= ~(1 << i);
             b.castle_keep[w.king_from] &= ~(colour ? black_rights : white_rights);

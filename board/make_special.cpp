@@ -99,10 +99,8 @@ void make_castle(Board& b, Move m) {
     save_state(b, r, m);
     const Square kf = w.king_from, kt = w.king_to, rf = w.rook_from, rt = w.rook_to;
     const Piece king_code = me * 6 + king, rook_code = me * 6 + rook;
-    uint64_t key = b.hash_key ^ piece_key(king_code, kf) ^ piece_key(king_code, kt) ^ piece_key(rook_code, rf) ^
-                   piece_key(rook_code, rt);
-    add_pst_pair(b, me, pst_pair[king_code][kt] - pst_pair[king_code][kf] + pst_pair[rook_code][rt] -
-                            pst_pair[rook_code][rf]);
+    uint64_t key = b.hash_key ^ w.key;
+    add_pst_pair(b, me, w.pst);
     if (w.apart) {
         int32_t* sq = b.squares;
         sq[kf] = sq[rf] = empty;
@@ -138,17 +136,19 @@ void make_castle(Board& b, Move m) {
 }
 
 void undo_castle(Board& b, Move m) {
+    // The squares are read before the board is written: its stores could alias them.
     const CastleWay& w = b.castle_ways[castle_index(m)];
+    const Square kf = w.king_from, kt = w.king_to, rf = w.rook_from, rt = w.rook_to;
     if (w.apart) {
+        const Piece king_code = move_piece(m), rook_code = king_code + (rook - king);
         int32_t* sq = b.squares;
-        const Piece king_code = sq[w.king_to], rook_code = sq[w.rook_to];
-        sq[w.king_to] = sq[w.rook_to] = empty;
-        sq[w.king_from] = king_code;
-        sq[w.rook_from] = rook_code;
-        swap_nodes(b, w.king_from, w.king_to);
-        swap_nodes(b, w.rook_from, w.rook_to);
+        sq[kt] = sq[rt] = empty;
+        sq[kf] = king_code;
+        sq[rf] = rook_code;
+        swap_nodes(b, kf, kt);
+        swap_nodes(b, rf, rt);
     } else {
-        place_pair(b, w.king_to, w.king_from, w.rook_to, w.rook_from);
+        place_pair(b, kt, kf, rt, rf);
     }
 }
 
@@ -223,17 +223,16 @@ void make_special(Board& b, Move m) {
     end_move(b, key, me);
 }
 
-// Castling, promotions and en passant, after the saved state is back.
-void undo_special(Board& b, const UndoRecord& r) {
+namespace {
+
+// Kept out of undo_special, so that undoing a castling move does not pay for the
+// registers this one needs.
+[[gnu::noinline]] void undo_promotion_or_ep(Board& b, const UndoRecord& r) {
     const int me = b.player, opp = b.opponent;
     int32_t* sq = b.squares;
     const Move m = r.move;
     const Square from = move_from(m), to = move_to(m);
     const Piece w = move_captured(m), e = move_promotion(m);
-    if (m & castle_flag) {
-        undo_castle(b, m);
-        return;
-    }
     if (e) {
         Piece pawn_code = me * 6 + pawn;
         sq[from] = pawn_code;
@@ -258,6 +257,14 @@ void undo_special(Board& b, const UndoRecord& r) {
         b.man_count[w]++;
         b.men_total++;
     }
+}
+
+}  // namespace
+
+// Castling, promotions and en passant, after the saved state is back.
+void undo_special(Board& b, const UndoRecord& r) {
+    if (r.move & castle_flag) undo_castle(b, r.move);
+    else undo_promotion_or_ep(b, r);
 }
 
 }  // namespace make_detail

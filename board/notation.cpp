@@ -26,6 +26,18 @@ int letter_type(char c) {
     return p ? piece_type[p - piece_letters] : -1;
 }
 
+// The file a castling token ("O-O", "O-O-O", also with zeros or small letters) sends the
+// king to, or -1 for any other text.
+int castle_token_file(const char* text) {
+    for (const char* t : {"O-O", "o-o", "0-0"})
+        if (!std::strcmp(text, t)) return file_g;
+    for (const char* t : {"O-O-O", "o-o-o", "0-0-0"})
+        if (!std::strcmp(text, t)) return file_c;
+    return -1;
+}
+
+const char* castle_name(Move m) { return file_of(move_to(m)) == file_c ? "O-O-O" : "O-O"; }
+
 // Makes m, tests whether the mover's king is attacked, unmakes it.
 bool leaves_king_attacked(Board& b, Move m) {
     do_move(b, m);
@@ -45,7 +57,7 @@ void move_to_coord(Move m, char* buffer) {
 void move_to_long(Move m, char* buffer) {
     char* out = buffer;
     if (chess960 && move_is_castle(m)) {
-        std::strcpy(buffer, file_of(move_to(m)) == file_c ? "O-O-O" : "O-O");
+        std::strcpy(buffer, castle_name(m));
         return;
     }
     int t = piece_type[move_piece(m)];
@@ -85,7 +97,7 @@ void move_to_uci(const Board& b, Move m, char* buffer) {
 
 void move_to_xboard(Move m, char* buffer) {
     if (!chess960 || !move_is_castle(m)) return move_to_coord(m, buffer);
-    std::strcpy(buffer, file_of(move_to(m)) == file_c ? "O-O-O" : "O-O");
+    std::strcpy(buffer, castle_name(m));
 }
 
 int complete_move(Searcher& s, Move* move) {
@@ -109,13 +121,10 @@ int complete_move(Searcher& s, Move* move) {
 }
 
 int castle_token_move(Searcher& s, const char* text, Move* move) {
-    char token[8];
-    for (const char* t : {"O-O", "O-O-O", "o-o", "o-o-o", "0-0", "0-0-0"})
-        if (!std::strcmp(text, t)) {
-            std::strcpy(token, t);
-            return parse_san(s, token, move);
-        }
-    return 0;
+    if (castle_token_file(text) < 0) return 0;
+    char token[8];   // parse_san writes into its text
+    std::strcpy(token, text);
+    return parse_san(s, token, move);
 }
 
 int parse_san(Searcher& s, char* text, Move* move) {
@@ -123,15 +132,11 @@ int parse_san(Searcher& s, char* text, Move* move) {
     else if (char* mate = std::strchr(text, '#')) *mate = 0;
 
     Square target;
-    bool castle = false;
+    const int castle_file = castle_token_file(text);
+    const bool castle = castle_file >= 0;
     int type = pawn, promo = 0, file = -1, rank = -1;
-    if (!std::strcmp(text, "o-o") || !std::strcmp(text, "O-O") || !std::strcmp(text, "0-0")) {
-        target = home_rank[s.player] + file_g;
-        castle = true;
-        type = king;
-    } else if (!std::strcmp(text, "o-o-o") || !std::strcmp(text, "O-O-O") || !std::strcmp(text, "0-0-0")) {
-        target = home_rank[s.player] + file_c;
-        castle = true;
+    if (castle) {
+        target = home_rank[s.player] + castle_file;
         type = king;
     } else {
         if (char* eq = std::strchr(text, '=')) {

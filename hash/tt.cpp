@@ -77,6 +77,27 @@ inline int clamp_depth(int depth) { return depth < 0 ? 0 : depth > 255 ? 255 : d
 
 void zero(TtBucket* t, uint64_t n) { std::memset(static_cast<void*>(t), 0, size_t(n) * sizeof(TtBucket)); }
 
+// The entry a new position takes: the first empty one, else the shallowest, entries of an
+// older search counting as shallower than any of this one.
+inline TtEntry* replaced_entry(TtBucket& b) {
+    TtEntry* victim = &b.entry[0];
+    int lowest = 1 << 30;
+    for (TtEntry& e : b.entry) {
+        uint64_t d = load(e.data);
+        uint64_t c = load(e.check);
+        if (c == 0 && d == 0) {
+            victim = &e;
+            break;
+        }
+        int keep = data_depth(d) + (flags_age(data_flags(d)) == (tt_age & age_mask) ? 256 : 0);
+        if (keep < lowest) {
+            lowest = keep;
+            victim = &e;
+        }
+    }
+    return victim;
+}
+
 }  // namespace
 
 void set_tt_age(int game_ply) { tt_age = game_ply & age_mask; }
@@ -129,21 +150,7 @@ void tt_store(int side, uint64_t key, int depth, int ply, int bound, int score, 
         put(e.check, key ^ nd);
         return;
     }
-    TtEntry* victim = &b.entry[0];
-    int lowest = 1 << 30;
-    for (TtEntry& e : b.entry) {
-        uint64_t d = load(e.data);
-        uint64_t c = load(e.check);
-        if (c == 0 && d == 0) {
-            victim = &e;
-            break;
-        }
-        int keep = data_depth(d) + (flags_age(data_flags(d)) == (tt_age & age_mask) ? 256 : 0);
-        if (keep < lowest) {
-            lowest = keep;
-            victim = &e;
-        }
-    }
+    TtEntry* victim = replaced_entry(b);
     uint64_t nd = pack(move, to_table_score(score, ply), depth, flags);
     put(victim->data, nd);
     put(victim->check, key ^ nd);
@@ -165,21 +172,14 @@ bool tt_import(int side, uint64_t key, uint64_t data) {
     TtBucket& b = bucket_of(side, key);
     const uint64_t nd = pack(move, stored, depth, pack_flags(bound, flags_mate_threat(flags), tt_age));
     TtEntry* victim = nullptr;
-    int lowest = 1 << 30;
     for (TtEntry& e : b.entry) {
         const uint64_t d = load(e.data);
-        const uint64_t c = load(e.check);
-        if ((c ^ d) == key) {
-            if (data_depth(d) >= depth) return false;   // ours is as deep: kept
-            victim = &e;
-            break;
-        }
-        const int keep = (c == 0 && d == 0) ? -1 : data_depth(d) + (flags_age(data_flags(d)) == (tt_age & age_mask) ? 256 : 0);
-        if (keep < lowest) {
-            lowest = keep;
-            victim = &e;
-        }
+        if ((load(e.check) ^ d) != key) continue;
+        if (data_depth(d) >= depth) return false;   // ours is as deep: kept
+        victim = &e;
+        break;
     }
+    if (!victim) victim = replaced_entry(b);
     put(victim->data, nd);
     put(victim->check, key ^ nd);
     return true;

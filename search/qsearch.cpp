@@ -121,7 +121,9 @@ Move q_next_move(Searcher& s, SearchNode& n) {
 
 enum QStep : int { q_enter, q_next, q_finish, q_stopped };
 
-// Node entry: the exits that need no move, then the stand-pat score.
+// Node entry: the exits that need no move, then the stand-pat score (noisy: with the
+// strength level's noise).
+template <bool noisy>
 QStep q_node_entry(Searcher& s, SearchNode& n) {
     s.nodes++;
     s.qnodes++;
@@ -149,7 +151,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
         return q_finish;
     }
     if (s.ply >= max_ply - 1) {
-        n.best_score = search_evaluate(s, eval_full);
+        n.best_score = search_evaluate<noisy>(s, eval_full);
         return q_finish;
     }
     int probe_score;
@@ -160,7 +162,7 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
     if (in_check(s)) {
         n.q_stage = q_evasions;
     } else {
-        int v = search_evaluate(s, n.alpha + 1 == n.beta ? eval_lazy : eval_full);
+        int v = search_evaluate<noisy>(s, n.alpha + 1 == n.beta ? eval_lazy : eval_full);
         n.best_score = v;
         if (v > n.alpha) {
             if (v >= n.beta) return q_finish;
@@ -173,8 +175,9 @@ QStep q_node_entry(Searcher& s, SearchNode& n) {
     return q_next;
 }
 
-// Make the next move and set up its child, or score a node without moves.
-QStep q_next_child(Searcher& s, SearchNode& n) {
+// Make the next move and set up its child, or score a node without moves. This step and
+// q_resume are forced inline: with two instances of the loop the inliner would call them.
+[[gnu::always_inline]] inline QStep q_next_child(Searcher& s, SearchNode& n) {
     Move m = q_next_move(s, n);
     if (!m) {
         if (q_in_check(n.q_stage) && n.legal_moves == 0) n.best_score = mated_at(s.ply);
@@ -200,7 +203,7 @@ QStep q_cut(Searcher& s, SearchNode& n) {
 }
 
 // Back in the parent after a child: take its score, maybe cut off.
-QStep q_resume(Searcher& s) {
+[[gnu::always_inline]] inline QStep q_resume(Searcher& s) {
     SearchNode& c = *s.current_node;
     pop_move(s);
     SearchNode& n = *s.current_node;
@@ -217,15 +220,14 @@ QStep q_resume(Searcher& s) {
     return q_next;
 }
 
-}  // namespace
-
-void qsearch(Searcher& s) {
+template <bool noisy>
+void qsearch_loop(Searcher& s) {
     const int top = s.ply;
     const int64_t budget_end = s.nodes + qsearch_node_budget;
     QStep step = q_enter;
     for (;;) {
         switch (step) {
-            case q_enter: step = q_node_entry(s, *s.current_node); break;
+            case q_enter: step = q_node_entry<noisy>(s, *s.current_node); break;
             case q_next:
                 step = s.nodes < budget_end ? q_next_child(s, *s.current_node) : q_cut(s, *s.current_node);
                 break;
@@ -239,4 +241,14 @@ void qsearch(Searcher& s) {
                 return;
         }
     }
+}
+
+}  // namespace
+
+void qsearch(Searcher& s) {
+    // Read once a call (it only changes between searches): no test per evaluation.
+    if (eval_noise.load(std::memory_order_relaxed)) [[unlikely]]
+        qsearch_loop<true>(s);
+    else
+        qsearch_loop<false>(s);
 }

@@ -342,7 +342,9 @@ inline int extension(const Searcher& s, const SearchNode& n, Move m, int d, bool
 
 // Move-count and futility pruning of a quiet move at a shallow non-PV node: true when the
 // move is taken back unsearched (a futile one still counts as the best when its estimate is).
-inline bool pruned(Searcher& s, SearchNode& n, SearchNode& c, Move m, int d, int count) {
+// Kept out of line: inlined, it tips the inliner into taking resume out of the step loop,
+// which costs the whole search more than the call (the noise test made it big enough).
+[[gnu::noinline]] bool pruned(Searcher& s, SearchNode& n, SearchNode& c, Move m, int d, int count) {
     if (d <= count_prune_plies && count >= count_prune_moves) {
         pop_move(s);
         return true;

@@ -43,8 +43,14 @@ int32_t strength_noise(const Searcher& s);
 // search starts, before any helper thread is woken.
 extern std::atomic<int32_t> eval_noise;
 
-// The evaluation as the search sees it: with the level's noise when limited.
+// The evaluation as the search sees it: with the level's noise when limited. A loop that
+// evaluates often may read eval_noise once and take the template (no test per evaluation).
+template <bool noisy>
 inline int search_evaluate(Searcher& s, int mode) {
     const int e = evaluate(s, mode);
-    return eval_noise.load(std::memory_order_relaxed) ? e + strength_noise(s) : e;
+    if constexpr (noisy) return e + strength_noise(s);
+    return e;
+}
+inline int search_evaluate(Searcher& s, int mode) {
+    return eval_noise.load(std::memory_order_relaxed) ? search_evaluate<true>(s, mode) : search_evaluate<false>(s, mode);
 }
