@@ -209,8 +209,17 @@ TEST(ClusterUci, GoStopPonderAndQuit) {
         ASSERT_TRUE(until(e, "bestmove ", &l, &before));
         EXPECT_TRUE(std::regex_match(l, best)) << l;
         bool info = false;
-        for (const std::string& b : before) info |= starts(b, "info depth ");
+        std::string last_pv;
+        for (const std::string& b : before) {
+            info |= starts(b, "info depth ");
+            const size_t pv = b.find(" pv ");
+            if (starts(b, "info depth ") && pv != std::string::npos) last_pv = b.substr(pv + 4);
+        }
         EXPECT_TRUE(info);
+        // The move played is the last line's, also when another process's deeper line was
+        // taken: the interface has seen the line of the move it gets.
+        const std::string played = l.substr(9, l.find(' ', 9) == std::string::npos ? std::string::npos : l.find(' ', 9) - 9);
+        EXPECT_EQ(last_pv.substr(0, last_pv.find(' ')), played) << l;
     }
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
