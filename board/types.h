@@ -67,6 +67,10 @@ constexpr bool move_is_ep(Move m) { return (m & ep_flag) != 0; }
 constexpr bool move_is_castle(Move m) { return (m & castle_flag) != 0; }
 constexpr bool move_is_capture(Move m) { return move_captured(m) != 0; }
 constexpr bool move_is_promotion(Move m) { return move_promotion(m) != 0; }
+// The same move as a player names it (squares and promotion); the generator's word says more.
+constexpr bool same_move(Move a, Move b) {
+    return move_from(a) == move_from(b) && move_to(a) == move_to(b) && move_promotion(a) == move_promotion(b);
+}
 
 // The castling moves of standard chess as the generators make them: the king two files
 // over. A castling move in general goes from the king's square to the g or c file of its

@@ -22,10 +22,6 @@ struct Exclusions {
 };
 Exclusions excluded;
 
-bool same_move(Move a, Move b) {
-    return move_from(a) == move_from(b) && move_to(a) == move_to(b) && move_promotion(a) == move_promotion(b);
-}
-
 int find_excluded(Move m) {
     for (int i = 0; i < excluded.moves.count; i++)
         if (same_move(excluded.moves.moves[i], m)) return i;

@@ -3,6 +3,7 @@
 #include "driver/game.h"
 
 #include "board/attacks.h"
+#include "board/legal.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -47,19 +48,7 @@ int announce(bool print, int code, const char* line) {
 
 // The search played on a copy; the main board may have moved on meanwhile, so the
 // move is played only if it is legal here (as the generator's own move word).
-Move legal_on_main_board(Move m) {
-    if (m == 0) return 0;
-    SearchNode& node = *main_board.current_node;
-    node.count = 0;
-    gen_all(main_board);
-    for (int i = 0; i < node.count; i++) {
-        Move g = node.moves[i];
-        if (move_from(g) == move_from(m) && move_to(g) == move_to(m) &&
-            move_promotion(g) == move_promotion(m))
-            return king_safe_after(main_board, g) ? g : 0;
-    }
-    return 0;
-}
+Move legal_on_main_board(Move m) { return legal_move_word(main_board, m); }
 
 // Steps after the search of the engine's own move (score: the result's), searched in the
 // position with key root_key. True when pondering may follow.

@@ -188,8 +188,7 @@ CommandResult handle_move_word(const char* word) {
     if (game_search.pondering) {
         game_search.pondering = false;
         if (!game_search.infinite) return command_stop;   // ends the prediction search
-        if (legal && move_from(m) == move_from(ponder_move) && move_to(m) == move_to(ponder_move) &&
-            move_promotion(m) == move_promotion(ponder_move)) {
+        if (legal && same_move(m, ponder_move)) {
             print_std("ponder hit\n");
             game_search.infinite = false;
             ponder_hit(&clock_settings);

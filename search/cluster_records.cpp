@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/legal.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "search/request.h"
@@ -22,23 +23,6 @@ size_t fixed_size(uint32_t kind) {
         case msg_report: return sizeof(ClusterReport);
         default: return 0;
     }
-}
-
-// The generator's own move word for m when m is legal in s, else 0.
-Move legal_move(Searcher& s, Move m) {
-    SearchNode& node = *s.current_node;
-    node.count = 0;
-    gen_all(s);
-    for (int i = 0; i < node.count; i++) {
-        const Move g = node.moves[i];
-        if (move_from(g) != move_from(m) || move_to(g) != move_to(m) || move_promotion(g) != move_promotion(m))
-            continue;
-        do_move(s, g);
-        const bool safe = !attacked(s, s.player, king_square(s, s.opponent));
-        undo_move(s);
-        return safe ? g : 0;
-    }
-    return 0;
 }
 
 Searcher scratch;
@@ -108,7 +92,7 @@ bool set_up_request(Searcher& s, SearchRequest& q, const ClusterSearch& m) {
     if (m.fixed_depth < 1 || m.fixed_depth > no_depth_limit || m.node_limit < 0 || m.mate_limit < 0) return false;
     if (!fen_is_valid(m.fen) || !set_fen(s, m.fen)) return false;
     for (int i = 0; i < m.move_count; i++) {
-        const Move legal = legal_move(s, m.moves[i]);
+        const Move legal = legal_move_word(s, m.moves[i]);
         if (legal == 0) return false;
         do_move(s, legal);
     }

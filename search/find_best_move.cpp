@@ -11,6 +11,7 @@
 #include "base/io.h"
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
+#include "board/legal.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "book/book.h"
@@ -44,10 +45,6 @@ void clear_nodes(Searcher& s) {
 
 void sort_by_score(SearchNode& root) {
     for (int i = 0; i < root.count; i++) select_best(root, i, root.count);
-}
-
-bool same_move(Move a, Move b) {
-    return move_from(a) == move_from(b) && move_to(a) == move_to(b) && move_promotion(a) == move_promotion(b);
 }
 
 bool listed(const RootMoves& list, Move m) {
@@ -127,19 +124,9 @@ void order_by_qsearch(Searcher& s) {
 
 // The generator's move word for `reply` when it is legal after the root move m, else 0.
 Move legal_reply(Searcher& s, Move m, Move reply) {
-    Move found = 0;
-    push_move(s, m);
-    SearchNode& n = *s.current_node;
-    n.count = 0;
-    gen_captures(s);
-    gen_quiets(s);
-    for (int i = 0; i < n.count && !found; i++) {
-        if (!same_move(n.moves[i], reply)) continue;
-        push_move(s, n.moves[i]);
-        if (!attacked(s, s.player, king_square(s, s.opponent))) found = n.moves[i];
-        pop_move(s);
-    }
-    pop_move(s);
+    do_move(s, m);
+    const Move found = legal_move_word(s, reply);
+    undo_move(s);
     return found;
 }
 
