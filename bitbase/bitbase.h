@@ -33,6 +33,8 @@ extern std::atomic<bool> bitbases_ready;   // the loader has finished (loaded or
 
 void start_bitbase_loader();   // starts the loader thread; it sets bitbases_ready at its end
 void wait_for_bitbases();      // until bitbases_ready, in 100 ms steps
+// The tables loaded again (a new path or cache size): none is probed until the loader ends.
+void reload_bitbases();
 void bitbase_loader();
 int load_bitbases(const char* directory, int cache_bytes);   // bitbase/loader.cpp
 // The library of `directory`, its files read from `data_directory`.

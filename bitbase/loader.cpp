@@ -91,6 +91,12 @@ void start_bitbase_loader() {
         bitbase_loader();   // no thread to be had: load on this one
 }
 
+void reload_bitbases() {
+    bitbases_ready = false;
+    egbb_loaded = 0;
+    start_bitbase_loader();
+}
+
 void wait_for_bitbases() {
     while (!bitbases_ready) usleep(100000);
 }

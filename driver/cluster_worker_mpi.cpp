@@ -38,9 +38,7 @@ void run_settings(const char* text) {
 
 void start_bitbase_load() {
     if (bitbase_loader_started) wait_for_bitbases();
-    bitbases_ready = false;
-    egbb_loaded = 0;
-    start_bitbase_loader();
+    reload_bitbases();
 }
 
 // Settings: the tables and threads part first; the bitbases load again only when their

@@ -39,10 +39,8 @@ void wait_for_load() {
 }
 
 void start_load() {
-    bitbases_ready = false;
-    egbb_loaded = 0;
     load_pending = true;
-    start_bitbase_loader();
+    reload_bitbases();
 }
 
 void set_hash(const char*, int32_t mb) {
