@@ -54,7 +54,8 @@ inline int cluster_depth_lead() { return cluster_rank == 0 ? 0 : 1 + (cluster_ra
 // line: the others report it to process 0; process 0 notes how deep it got itself.
 void cluster_iteration_done(int depth, int score, const Move* pv, int length);
 // Process 0, after a search: another process's last finished iteration of this search
-// when it is deeper than process 0's own (false: none). Its moves are unchecked.
+// when it is deeper than process 0's own (false: none), its move legal at the root (and its
+// ponder move a legal reply, else 0).
 bool cluster_deeper_result(ClusterResult* out);
 
 // Implemented by the driver: the settings the others take, as commands.

@@ -81,7 +81,9 @@ std::atomic<uint32_t> result_move{0}, result_ponder{0};
 uint32_t reported_seq = 0;   // under mpi_lock: the last one read
 ClusterResult last_result;   // under mpi_lock
 
-// Process 0: how deep it got itself in this search, and the others' last results.
+// Process 0: the running search's request as sent (its root position checks the others'
+// moves), how deep it got itself, and the others' last results.
+ClusterSearch sent_request;
 std::atomic<int32_t> own_depth{0};
 ClusterResult others_result[max_cluster];   // under mpi_lock
 uint32_t others_result_id[max_cluster];
@@ -387,10 +389,9 @@ void cluster_search_begins(const Searcher& s, const SearchRequest& r) {
     if (finished) return;
     receive(1 << 20);   // what arrived since the last search: its entries still hold
     if (cluster_rank == 0) {
-        static ClusterSearch request;
-        make_search_request(request, s, r, ++search_id);
+        make_search_request(sent_request, s, r, ++search_id);
         current_id = search_id;
-        send_control(&request, sizeof request);
+        send_control(&sent_request, sizeof sent_request);
     }
     tt_share_reset();   // what earlier searches offered is stale
     tt_share_depth = cluster_depth.load();
@@ -467,7 +468,7 @@ bool cluster_deeper_result(ClusterResult* out) {
         const ClusterResult& c = others_result[r];
         if (others_result_id[r] == search_id && c.depth > own && c.depth > best.depth) best = c;
     }
-    if (best.depth == 0) return false;
+    if (best.depth == 0 || !legal_line(sent_request, &best.move, &best.ponder)) return false;
     *out = best;
     return true;
 }

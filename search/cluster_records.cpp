@@ -82,6 +82,23 @@ void make_search_request(ClusterSearch& m, const Searcher& s, const SearchReques
     m.lines = q.lines;
 }
 
+bool legal_line(const ClusterSearch& m, Move* move, Move* reply) {
+    if (!scratch_ready) {
+        init_searcher(scratch);
+        scratch_ready = true;
+    }
+    SearchRequest q;
+    if (!set_up_request(scratch, q, m)) return false;
+    const Move first = legal_move_word(scratch, *move);
+    if (!first) return false;
+    push_move(scratch, first);
+    const Move second = *reply ? legal_move_word(scratch, *reply) : 0;
+    pop_move(scratch);
+    *move = first;
+    *reply = second;
+    return true;
+}
+
 bool set_up_request(Searcher& s, SearchRequest& q, const ClusterSearch& m) {
     if (std::memchr(m.fen, 0, sizeof m.fen) == nullptr) return false;
     if (m.move_count < 0 || m.move_count > cluster_history_moves) return false;

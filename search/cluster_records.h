@@ -92,3 +92,7 @@ void make_search_request(ClusterSearch& m, const Searcher& s, const SearchReques
 // position set up on s, every field in its range and every move checked as legal; false:
 // a bad message, to be dropped (s may have been changed).
 bool set_up_request(Searcher& s, SearchRequest& q, const ClusterSearch& m);
+// Another process's line for the request m, checked in m's root position: *move and
+// *reply become the generator's words (reply 0 when it is not a legal answer); false when
+// the move is not legal there (or m is bad).
+bool legal_line(const ClusterSearch& m, Move* move, Move* reply);

@@ -11,7 +11,6 @@
 #include "base/io.h"
 #include "bitbase/bitbase.h"
 #include "board/attacks.h"
-#include "board/legal.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "book/book.h"
@@ -122,16 +121,9 @@ void order_by_qsearch(Searcher& s) {
     root.pv[0] = root.moves[0];
 }
 
-// The generator's move word for `reply` when it is legal after the root move m, else 0.
-Move legal_reply(Searcher& s, Move m, Move reply) {
-    do_move(s, m);
-    const Move found = legal_move_word(s, reply);
-    undo_move(s);
-    return found;
-}
-
 // Another process of the cluster finished a deeper iteration than this one before the
 // clock ran out: its move is played (when it is one of the root list's), with its line.
+// The board of s is wherever the stop found it, so nothing here plays moves on it.
 void take_deeper_move(Searcher& s, const SearchRequest& r) {
     RootSearch& rs = root_state;
     const bool playing = r.mode == mode_think || (r.mode == mode_ponder && search_control.ponder_hit.load());
@@ -143,10 +135,9 @@ void take_deeper_move(Searcher& s, const SearchRequest& r) {
     for (int i = 0; i < root.count && !move; i++)
         if (same_move(root.moves[i], c.move)) move = root.moves[i];
     if (!move) return;
-    const Move reply = c.ponder ? legal_reply(s, move, c.ponder) : 0;
     root.pv[0] = move;
-    root.pv[1] = reply;
-    root.pv_length = reply ? 2 : 1;
+    root.pv[1] = c.ponder;
+    root.pv_length = c.ponder ? 2 : 1;
     rs.depth = c.depth;
     if (!rs.infinite && !pondering()) rs.score = c.score;
     rs.best_line_score = c.score;

@@ -159,6 +159,44 @@ TEST(ClusterRecords, BadSearchRequestsAreRefused) {
     }
 }
 
+// Another process's line is checked in the request's root position before its move is
+// played: the move must be legal there, the ponder move a legal reply (else it is dropped).
+TEST(ClusterRecords, AnotherProcessLineIsCheckedInTheRootPosition) {
+    Searcher& s = board_at("4k3/P7/8/8/8/8/8/R3K3 w Q - 0 60");
+    play_moves(s, "e1f1 e8d7");
+    ClusterSearch m;
+    SearchRequest q;
+    make_search_request(m, s, q, 3);
+    struct Case {
+        const char* move;
+        const char* reply;
+        bool legal;
+        const char* reply_kept;   // "" when dropped
+    } cases[] = {
+        {"a7a8q", "d7c7", true, "d7c7"},
+        {"a7a8n", "d7e6", true, "d7e6"},      // an under-promotion, its own word
+        {"a7a8q", "d7d8", true, ""},          // into the new queen's file: not a reply
+        {"a7a8q", "e2e4", true, ""},          // no such man
+        {"e1c1", "d7c7", false, ""},          // the king has moved: no castling here
+        {"a1a8", "d7c7", false, ""},          // through its own pawn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.move) + " " + c.reply);
+        Move move = coord_to_move(c.move), reply = coord_to_move(c.reply);
+        ASSERT_EQ(legal_line(m, &move, &reply), c.legal);
+        if (!c.legal) continue;
+        Searcher& root = board_at("4k3/P7/8/8/8/8/8/R3K3 w Q - 0 60");
+        play_moves(root, "e1f1 e8d7");
+        EXPECT_EQ(move, legal_move(root, c.move));
+        if (*c.reply_kept == 0) {
+            EXPECT_EQ(reply, 0u);
+        } else {
+            play_moves(root, c.move);
+            EXPECT_EQ(reply, legal_move(root, c.reply_kept));
+        }
+    }
+}
+
 // Entries of another process: stored at this process's age when sound and deeper than
 // what the table holds; anything a local store could not have written is dropped.
 TEST(ClusterRecords, ImportedEntriesAreCheckedAndKeepDeeperOnes) {
