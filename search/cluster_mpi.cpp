@@ -412,7 +412,8 @@ void cluster_clear_tables() {
 }
 
 void cluster_poll_messages() {
-    polled_nodes.fetch_add(poll_span, std::memory_order_relaxed);
+    // Only the others report a count; process 0 sums theirs and prints its own.
+    if (cluster_rank != 0) polled_nodes.fetch_add(poll_span, std::memory_order_relaxed);
     poll_span = cluster_countdown = message_poll_nodes.load(std::memory_order_relaxed);
     std::unique_lock<std::mutex> guard(mpi_lock, std::try_to_lock);
     if (!guard.owns_lock() || finished) return;

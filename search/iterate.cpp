@@ -95,7 +95,7 @@ void iterate(Searcher& s) {
         if (!next_window(w, v, rs.depth))
             rs.depth--;   // the depth is searched again
         else
-            cluster_iteration_done(rs.depth + cluster_depth_lead(), v, root.pv, root.pv_length);
+            cluster_iteration_done(plies(root.depth), v, root.pv, root.pv_length);
         poll_search(s);
         if (rs.depth >= depth_limit) return;
         previous_score = rs.score;
